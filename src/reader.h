@@ -1,0 +1,108 @@
+// A buffered reader of whitespace-separated int32 numbers from any byte source.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "parse.h"
+
+namespace runner_up {
+
+// Where the bytes come from. read() returns 0 only at the end of the input and
+// throws std::system_error when the source fails.
+class byte_source {
+ public:
+  virtual ~byte_source() = default;
+  virtual std::size_t read(char* buffer, std::size_t size) = 0;
+};
+
+// A file descriptor, read with read(2). It is not closed here.
+class fd_source final : public byte_source {
+ public:
+  explicit fd_source(int fd) noexcept : fd_(fd) {}
+  std::size_t read(char* buffer, std::size_t size) override;
+
+ private:
+  int fd_;
+};
+
+// Bytes in memory, handed out at most `chunk` at a time so that tests can
+// place the refills where they like.
+class memory_source final : public byte_source {
+ public:
+  explicit memory_source(std::string_view bytes, std::size_t chunk = SIZE_MAX) noexcept
+      : rest_(bytes), chunk_(chunk == 0 ? 1 : chunk) {}
+  std::size_t read(char* buffer, std::size_t size) override;
+
+ private:
+  std::string_view rest_;
+  std::size_t chunk_;
+};
+
+enum class token_status { ok, end_of_input, not_a_number, out_of_range };
+
+class reader {
+ public:
+  static constexpr std::size_t default_capacity = std::size_t{1} << 20;
+  // Smallest buffer that always holds a token carried over a refill: a sign,
+  // the leading zeros kept for quoting, ten digits and the byte after them.
+  static constexpr std::size_t min_capacity = 64;
+  // Bytes behind the data that may be read but never hold input.
+  static constexpr std::size_t padding = 64;
+  // Longest text quoted in an error message; longer texts end in "...".
+  static constexpr std::size_t quote_limit = 32;
+
+  explicit reader(byte_source& source, std::size_t capacity = default_capacity);
+
+  // Skips whitespace and reads one number. On not_a_number or out_of_range
+  // the reader stays at the start of the offending text, for quote().
+  token_status next(std::int32_t& value) {
+    char* p = pos_;
+    while (p != end_ && is_space(static_cast<unsigned char>(*p))) ++p;
+    if (p != end_) {
+      const parse_result r = parse_int32(p, end_, value);
+      // A number that touches the end of the buffer may go on after a refill.
+      if (r.ec == std::errc{} && r.ptr != end_) {
+        pos_ = p + (r.ptr - p);
+        return token_status::ok;
+      }
+    }
+    pos_ = p;
+    return next_slow(value);
+  }
+
+  // Skips whitespace and reads one number, returning the quoted text of the
+  // token as well (for the number of rounds, whose value is checked further).
+  token_status next_quoted(std::int32_t& value, std::string& quoted);
+
+  // The text at the reader's position in double quotes, escaped and shortened
+  // for a message: the number if it starts like one, else up to the next space.
+  [[nodiscard]] std::string quote();
+
+ private:
+  token_status next_slow(std::int32_t& value);
+  // Skips whitespace across refills; false at the end of the input.
+  bool skip_space();
+  // Keeps [pos_, end_), moves it to the front and reads more behind it.
+  // Returns false at the end of the input.
+  bool read_more();
+  // Makes at least `count` bytes available at pos_ unless the input ends first.
+  void fill_at_least(std::size_t count);
+  void shorten_leading_zeros();
+
+  byte_source& source_;
+  std::size_t capacity_;
+  std::unique_ptr<char[]> buffer_;
+  char* pos_;
+  char* end_;
+  bool eof_ = false;
+};
+
+// Double-quotes text for a message: bytes outside printable ASCII as \xHH,
+// and " and \ behind a backslash.
+[[nodiscard]] std::string quote_text(std::string_view text, bool shortened);
+
+}  // namespace runner_up

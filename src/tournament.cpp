@@ -1,0 +1,90 @@
+#include "tournament.h"
+
+#include <new>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include "tree.h"
+
+namespace runner_up {
+
+namespace {
+
+verdict failure(std::string message) { return {0, std::move(message)}; }
+
+std::string rating_error(reader& in, token_status status, std::int32_t number,
+                         std::int32_t total) {
+  std::string where = "participant " + std::to_string(number) + ": the rating ";
+  switch (status) {
+    case token_status::end_of_input:
+      return where + "is missing (the input ends after " + std::to_string(number - 1) + " of " +
+             std::to_string(total) + " ratings)";
+    case token_status::not_a_number:
+      return where + "is not a number: " + in.quote();
+    case token_status::out_of_range:
+      return where + "is out of range (-2147483648 to 2147483647): " + in.quote();
+    case token_status::ok:
+      break;
+  }
+  return where + "could not be read";
+}
+
+// Appends the ratings of participants first_number + 1 .. first_number + count.
+std::optional<std::string> read_half(reader& in, participant_list& list,
+                                     std::int32_t first_number, std::int32_t count,
+                                     std::int32_t total) {
+  for (std::int32_t number = first_number + 1; number <= first_number + count; ++number) {
+    std::int32_t rating = 0;
+    const token_status status = in.next(rating);
+    if (status != token_status::ok) return rating_error(in, status, number, total);
+    list.emplace_back(number, rating);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+verdict find_runner_up(byte_source& input) {
+  participant_list first_half;
+  participant_list second_half;
+  std::int32_t total = 0;
+  try {
+    reader in(input);
+    std::int32_t rounds = 0;
+    std::string quoted;
+    switch (in.next_quoted(rounds, quoted)) {
+      case token_status::end_of_input:
+        return failure("the number of rounds is missing (the input is empty)");
+      case token_status::not_a_number:
+        return failure("the number of rounds is not a number: " + quoted);
+      case token_status::out_of_range:
+      case token_status::ok:
+        break;
+    }
+    if (rounds < 1 || rounds > max_rounds) {
+      return failure("the number of rounds must be from 1 to " + std::to_string(max_rounds) +
+                     ", found " + quoted);
+    }
+    const std::int32_t half = std::int32_t{1} << (rounds - 1);
+    total = 2 * half;
+    if (auto error = read_half(in, first_half, 0, half, total)) return failure(*error);
+    if (auto error = read_half(in, second_half, half, half, total)) return failure(*error);
+
+    // The trees take the lists over: a copy would double the peak memory.
+    const tree first(std::move(first_half));
+    const tree second(std::move(second_half));
+    const entry a = first.winner();
+    const entry b = second.winner();
+    // The final goes to the second half's champion on equal ratings.
+    return {a.second > b.second ? b.first : a.first, {}};
+  } catch (const std::bad_alloc&) {
+    const std::size_t held = first_half.size() + second_half.size();
+    return failure("out of memory after reading " + std::to_string(held) + " of " +
+                   std::to_string(total) + " ratings");
+  } catch (const std::system_error& e) {
+    return failure("error reading standard input: " + e.code().message());
+  }
+}
+
+}  // namespace runner_up

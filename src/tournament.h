@@ -1,0 +1,26 @@
+// The whole question: a tournament read from a byte source, and its runner-up.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "reader.h"
+
+namespace runner_up {
+
+// Bounded so that every participant's number fits a signed 32-bit integer.
+inline constexpr std::int32_t max_rounds = 30;
+
+struct verdict {
+  // The runner-up's number; meaningful only when error is empty.
+  std::int32_t runner_up = 0;
+  // Why there is no answer, as one line without the program's name.
+  std::string error;
+};
+
+// Reads the number of rounds n and 2^n ratings from `input` and names the
+// participant who loses the final. Reads nothing after the last rating.
+// Bad input, a failing source and exhausted memory come back as an error.
+[[nodiscard]] verdict find_runner_up(byte_source& input);
+
+}  // namespace runner_up

@@ -1,0 +1,76 @@
+#include "tree.h"
+
+#include <bit>
+#include <limits>
+#include <stdexcept>
+
+namespace runner_up {
+
+namespace {
+
+std::int32_t checked_size(const participant_list& list) {
+  if (list.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    throw std::length_error("tree: more than 2147483647 participants");
+  }
+  return static_cast<std::int32_t>(list.size());
+}
+
+// The last entry with the highest rating in [first, last): what a bracket whose
+// leaves all stand on one level returns when the later block wins ties.
+entry last_highest(participant_list::const_iterator first, participant_list::const_iterator last) {
+  entry best = *first;
+  for (++first; first != last; ++first) {
+    if (first->second >= best.second) best = *first;
+  }
+  return best;
+}
+
+// The matches form a binary heap of 2m - 1 nodes: node u is played between its
+// children 2u + 1 and 2u + 2, and the nodes m - 1 .. 2m - 2 are the participants
+// in list order. The right child wins unless the left one is rated strictly higher.
+// (This is the queue of the reversed list read backwards: each match consumes the
+// next two entries and appends its winner, and the first of a pair wins ties.)
+class heap_bracket {
+ public:
+  heap_bracket(const participant_list& list, std::uint64_t m)
+      : list_(list), nodes_(2 * m - 1), first_leaf_(m - 1) {}
+
+  // A complete heap has at most one subtree per level whose leaves span two
+  // levels; every other subtree is a plain range of the list. So the recursion
+  // follows one root-to-leaf path: O(log m) deep, O(m) work in all.
+  [[nodiscard]] entry play(std::uint64_t u) const {
+    std::uint64_t leftmost = u;
+    std::uint64_t rightmost = u;
+    while (2 * leftmost + 1 < nodes_) leftmost = 2 * leftmost + 1;
+    while (2 * rightmost + 2 < nodes_) rightmost = 2 * rightmost + 2;
+    if (std::bit_width(leftmost + 1) == std::bit_width(rightmost + 1)) {
+      auto begin = list_.begin();
+      return last_highest(begin + offset(leftmost), begin + offset(rightmost) + 1);
+    }
+    const entry left = play(2 * u + 1);
+    const entry right = play(2 * u + 2);
+    return left.second > right.second ? left : right;
+  }
+
+ private:
+  [[nodiscard]] std::ptrdiff_t offset(std::uint64_t leaf) const {
+    return static_cast<std::ptrdiff_t>(leaf - first_leaf_);
+  }
+
+  const participant_list& list_;
+  std::uint64_t nodes_;
+  std::uint64_t first_leaf_;
+};
+
+}  // namespace
+
+tree::tree(const participant_list& list) : list_(list), m_(checked_size(list_)) {}
+
+tree::tree(participant_list&& list) : list_(std::move(list)), m_(checked_size(list_)) {}
+
+entry tree::winner() const {
+  if (m_ == 0) throw std::invalid_argument("tree::winner: the bracket has no participants");
+  return heap_bracket(list_, static_cast<std::uint64_t>(m_)).play(0);
+}
+
+}  // namespace runner_up
