@@ -10,7 +10,8 @@ parse_result parse_int32(const char* first, const char* last, std::int32_t& valu
     ++p;
   }
   const char* const digits = p;
-  while (p != last && *p == '0') ++p;
+  while (p != last && *p == '0')
+    ++p;
   const char* const significant = p;
   std::uint64_t magnitude = 0;
   while (p != last && is_digit(static_cast<unsigned char>(*p))) {

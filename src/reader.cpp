@@ -10,7 +10,9 @@ namespace runner_up {
 
 namespace {
 
-[[nodiscard]] bool is_sign(char c) noexcept { return c == '+' || c == '-'; }
+[[nodiscard]] bool is_sign(char c) noexcept {
+  return c == '+' || c == '-';
+}
 
 }  // namespace
 
@@ -53,7 +55,8 @@ bool reader::read_more() {
 
 bool reader::skip_space() {
   for (;;) {
-    while (pos_ != end_ && is_space(static_cast<unsigned char>(*pos_))) ++pos_;
+    while (pos_ != end_ && is_space(static_cast<unsigned char>(*pos_)))
+      ++pos_;
     if (pos_ != end_) return true;
     if (!read_more()) return false;
   }
@@ -70,7 +73,8 @@ void reader::fill_at_least(std::size_t count) {
 void reader::shorten_leading_zeros() {
   char* const digits = pos_ + (is_sign(*pos_) ? 1 : 0);
   char* p = digits;
-  while (p != end_ && *p == '0') ++p;
+  while (p != end_ && *p == '0')
+    ++p;
   const auto zeros = static_cast<std::size_t>(p - digits);
   if (zeros <= quote_limit) return;
   std::memmove(digits + quote_limit, p, static_cast<std::size_t>(end_ - p));
@@ -106,9 +110,11 @@ std::string reader::quote() {
   const char* const sign_end = p != end_ && is_sign(*p) ? p + 1 : p;
   if (sign_end != end_ && is_digit(static_cast<unsigned char>(*sign_end))) {
     p = sign_end;
-    while (p != end_ && is_digit(static_cast<unsigned char>(*p))) ++p;
+    while (p != end_ && is_digit(static_cast<unsigned char>(*p)))
+      ++p;
   } else {
-    while (p != end_ && !is_space(static_cast<unsigned char>(*p))) ++p;
+    while (p != end_ && !is_space(static_cast<unsigned char>(*p)))
+      ++p;
   }
   const auto length = static_cast<std::size_t>(p - pos_);
   return quote_text({pos_, std::min(length, quote_limit)}, length > quote_limit);

@@ -61,7 +61,8 @@ class reader {
   // the reader stays at the start of the offending text, for quote().
   token_status next(std::int32_t& value) {
     char* p = pos_;
-    while (p != end_ && is_space(static_cast<unsigned char>(*p))) ++p;
+    while (p != end_ && is_space(static_cast<unsigned char>(*p)))
+      ++p;
     if (p != end_) {
       const parse_result r = parse_int32(p, end_, value);
       // A number that touches the end of the buffer may go on after a refill.

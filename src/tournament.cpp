@@ -11,10 +11,11 @@ namespace runner_up {
 
 namespace {
 
-verdict failure(std::string message) { return {0, std::move(message)}; }
+verdict failure(std::string message) {
+  return {0, std::move(message)};
+}
 
-std::string rating_error(reader& in, token_status status, std::int32_t number,
-                         std::int32_t total) {
+std::string rating_error(reader& in, token_status status, std::int32_t number, std::int32_t total) {
   std::string where = "participant " + std::to_string(number) + ": the rating ";
   switch (status) {
     case token_status::end_of_input:
@@ -31,9 +32,8 @@ std::string rating_error(reader& in, token_status status, std::int32_t number,
 }
 
 // Appends the ratings of participants first_number + 1 .. first_number + count.
-std::optional<std::string> read_half(reader& in, participant_list& list,
-                                     std::int32_t first_number, std::int32_t count,
-                                     std::int32_t total) {
+std::optional<std::string> read_half(reader& in, participant_list& list, std::int32_t first_number,
+                                     std::int32_t count, std::int32_t total) {
   for (std::int32_t number = first_number + 1; number <= first_number + count; ++number) {
     std::int32_t rating = 0;
     const token_status status = in.next(rating);
@@ -45,12 +45,12 @@ std::optional<std::string> read_half(reader& in, participant_list& list,
 
 }  // namespace
 
-verdict find_runner_up(byte_source& input) {
+verdict find_runner_up(byte_source& input, std::size_t buffer_capacity) {
   participant_list first_half;
   participant_list second_half;
   std::int32_t total = 0;
   try {
-    reader in(input);
+    reader in(input, buffer_capacity);
     std::int32_t rounds = 0;
     std::string quoted;
     switch (in.next_quoted(rounds, quoted)) {

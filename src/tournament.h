@@ -21,6 +21,8 @@ struct verdict {
 // Reads the number of rounds n and 2^n ratings from `input` and names the
 // participant who loses the final. Reads nothing after the last rating.
 // Bad input, a failing source and exhausted memory come back as an error.
-[[nodiscard]] verdict find_runner_up(byte_source& input);
+// A small buffer capacity exercises the refills; it changes nothing else.
+[[nodiscard]] verdict find_runner_up(byte_source& input,
+                                     std::size_t buffer_capacity = reader::default_capacity);
 
 }  // namespace runner_up

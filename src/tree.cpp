@@ -41,8 +41,10 @@ class heap_bracket {
   [[nodiscard]] entry play(std::uint64_t u) const {
     std::uint64_t leftmost = u;
     std::uint64_t rightmost = u;
-    while (2 * leftmost + 1 < nodes_) leftmost = 2 * leftmost + 1;
-    while (2 * rightmost + 2 < nodes_) rightmost = 2 * rightmost + 2;
+    while (2 * leftmost + 1 < nodes_)
+      leftmost = 2 * leftmost + 1;
+    while (2 * rightmost + 2 < nodes_)
+      rightmost = 2 * rightmost + 2;
     if (std::bit_width(leftmost + 1) == std::bit_width(rightmost + 1)) {
       auto begin = list_.begin();
       return last_highest(begin + offset(leftmost), begin + offset(rightmost) + 1);

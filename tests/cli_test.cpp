@@ -1,0 +1,200 @@
+// The program as users run it: stdin, arguments -> stdout, stderr, exit status.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "process.h"
+
+namespace runner_up {
+namespace {
+
+using testing::child_options;
+using testing::run_child;
+using testing::stream;
+
+struct cli_case {
+  const char* name;
+  std::string input;
+  std::string out;
+  std::string err;
+  int status = 0;
+  std::vector<std::string> args = {};
+  stream in = stream::capture;
+  stream out_to = stream::capture;
+};
+
+void PrintTo(const cli_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Cli : public ::testing::TestWithParam<cli_case> {};
+
+TEST_P(Cli, OutputErrorsAndStatus) {
+  const cli_case& c = GetParam();
+  child_options options;
+  options.input = c.input;
+  options.in = c.in;
+  options.out = c.out_to;
+  const auto result = run_child(RUNNER_UP_EXE, c.args, options);
+  EXPECT_EQ(result.out, c.out);
+  EXPECT_EQ(result.err, c.err);
+  EXPECT_EQ(result.status, c.status);
+}
+
+std::string error(const std::string& message) {
+  return "runner-up: " + message + "\n";
+}
+
+std::string usage(const std::string& message) {
+  return error(message + "; try 'runner-up --help' for more information");
+}
+
+const std::string range = "is out of range (-2147483648 to 2147483647): ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, Cli,
+    ::testing::Values(cli_case{"first_weaker", "1 3 7", "1\n", ""},
+                      cli_case{"second_weaker", "1 7 3", "2\n", ""},
+                      cli_case{"final_tie_prints_first", "1 5 5", "1\n", ""},
+                      cli_case{"four", "2 4 2 3 1", "3\n", ""},
+                      cli_case{"eight", "3 4 2 3 1 10 5 9 7", "1\n", ""},
+                      cli_case{"eight_equal", "3 1 1 1 1 1 1 1 1", "4\n", ""},
+                      cli_case{"ties_in_halves", "2 6 6 6 2", "2\n", ""},
+                      cli_case{"any_layout", "2\n4\n\n2 \t3\r\n\v\f1", "3\n", ""},
+                      cli_case{"trailing_data_ignored", std::string("1 3 7 8 x \xff\0", 13), "1\n",
+                               ""},
+                      cli_case{"numbers_touch", "2 5-7+1-2", "3\n", ""},
+                      cli_case{"signs_and_zeros", "+01 -0 +000", "1\n", ""},
+                      cli_case{"extremes", "1 -2147483648 2147483647", "1\n", ""},
+                      cli_case{"end_of_options", "1 3 7", "1\n", "", 0, {"--"}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInput, Cli,
+    ::testing::Values(
+        cli_case{"empty", "", "", error("the number of rounds is missing (the input is empty)"), 1},
+        cli_case{"rounds_word", "abc 1 2", "",
+                 error("the number of rounds is not a number: \"abc\""), 1},
+        cli_case{"rounds_zero", "0 1 2", "",
+                 error("the number of rounds must be from 1 to 30, found \"0\""), 1},
+        cli_case{"rounds_negative", "-1 1 2", "",
+                 error("the number of rounds must be from 1 to 30, found \"-1\""), 1},
+        cli_case{"rounds_31", "31 1", "",
+                 error("the number of rounds must be from 1 to 30, found \"31\""), 1},
+        cli_case{"rounds_beyond_int32", "99999999999 1", "",
+                 error("the number of rounds must be from 1 to 30, found \"99999999999\""), 1},
+        cli_case{"rating_word", "2 1 2 x 4", "",
+                 error("participant 3: the rating is not a number: \"x\""), 1},
+        cli_case{"rating_high", "1 2147483648 1", "",
+                 error("participant 1: the rating " + range + "\"2147483648\""), 1},
+        cli_case{"rating_low", "1 1 -2147483649", "",
+                 error("participant 2: the rating " + range + "\"-2147483649\""), 1},
+        cli_case{
+            "rating_missing", "1 1", "",
+            error("participant 2: the rating is missing (the input ends after 1 of 2 ratings)"), 1},
+        cli_case{"header_promises_more", "30 1 2 3", "",
+                 error("participant 4: the rating is missing (the input ends after 3 of "
+                       "1073741824 ratings)"),
+                 1},
+        cli_case{"byte_inside",
+                 "2 1 2 3\xff"
+                 "4",
+                 "", error("participant 4: the rating is not a number: \"\\xFF4\""), 1},
+        cli_case{"nul_inside", std::string("1 1\0 2", 6), "",
+                 error("participant 2: the rating is not a number: \"\\x00\""), 1}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, Cli,
+    ::testing::Values(cli_case{"stdout_full",
+                               "1 3 7",
+                               "",
+                               error("write error: No space left on device"),
+                               1,
+                               {},
+                               stream::capture,
+                               stream::dev_full},
+                      cli_case{"stdout_closed",
+                               "1 3 7",
+                               "",
+                               error("write error: Bad file descriptor"),
+                               1,
+                               {},
+                               stream::capture,
+                               stream::closed},
+                      cli_case{"stdin_directory",
+                               "",
+                               "",
+                               error("error reading standard input: Is a directory"),
+                               1,
+                               {},
+                               stream::directory},
+                      cli_case{"stdin_closed",
+                               "",
+                               "",
+                               error("error reading standard input: Bad file descriptor"),
+                               1,
+                               {},
+                               stream::closed},
+                      cli_case{"help_to_full",
+                               "",
+                               "",
+                               error("write error: No space left on device"),
+                               1,
+                               {"--help"},
+                               stream::capture,
+                               stream::dev_full}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, Cli,
+    ::testing::Values(
+        cli_case{"version", "", "runner-up " RUNNER_UP_VERSION "\n", "", 0, {"--version"}},
+        cli_case{"version_abbreviated", "", "runner-up " RUNNER_UP_VERSION "\n", "", 0, {"--vers"}},
+        cli_case{
+            "unknown_long", "1 3 7", "", usage("unrecognized option \"--bogus\""), 2, {"--bogus"}},
+        cli_case{"unknown_short", "1 3 7", "", usage("invalid option \"-x\""), 2, {"-x"}},
+        cli_case{
+            "operand", "1 3 7", "", usage("extra operand \"ratings.txt\""), 2, {"ratings.txt"}},
+        cli_case{
+            "operand_after_dashes", "1 3 7", "", usage("extra operand \"-h\""), 2, {"--", "-h"}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(CliHelp, PrintsUsageToStdout) {
+  for (const char* option : {"-h", "--help", "--he"}) {
+    const auto result = run_child(RUNNER_UP_EXE, {option}, {});
+    EXPECT_EQ(result.out.rfind("Usage: runner-up [OPTION]\n", 0), 0U) << option;
+    EXPECT_NE(result.out.find("--version"), std::string::npos) << option;
+    EXPECT_EQ(result.err, "") << option;
+    EXPECT_EQ(result.status, 0) << option;
+  }
+}
+
+// Run without sanitizers: they reserve more address space than any limit here.
+TEST(CliMemory, ExhaustedMemoryIsACleanError) {
+  std::string input = "30";
+  for (int i = 0; i < 6'000'000; ++i)
+    input += " 1";
+  child_options options;
+  options.input = input;
+  options.address_space = 48UL << 20;
+  const auto result = run_child(RUNNER_UP_PLAIN_EXE, {}, options);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err.rfind("runner-up: out of memory after reading ", 0), 0U) << result.err;
+  EXPECT_EQ(result.err.find('\n'), result.err.size() - 1);
+  EXPECT_EQ(result.status, 1);
+}
+
+TEST(CliMemory, ShortInputAfterAHugeHeaderNeedsLittleMemory) {
+  child_options options;
+  options.input = "30 1 2 3";
+  options.address_space = 48UL << 20;
+  const auto result = run_child(RUNNER_UP_PLAIN_EXE, {}, options);
+  EXPECT_EQ(result.err.rfind("runner-up: participant 4: the rating is missing", 0), 0U)
+      << result.err;
+  EXPECT_EQ(result.status, 1);
+}
+
+}  // namespace
+}  // namespace runner_up

@@ -1,0 +1,82 @@
+// Random tournaments with many ties against a model that plays every round.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tournament.h"
+
+namespace runner_up {
+namespace {
+
+// Plays the bracket round by round (participants 2k - 1 and 2k first, then
+// the winners of adjacent blocks), the later block winning ties, and returns
+// the 1-based number of the final's loser.
+std::int32_t model_runner_up(const std::vector<std::int32_t>& ratings) {
+  std::vector<std::size_t> alive(ratings.size());
+  for (std::size_t i = 0; i < alive.size(); ++i)
+    alive[i] = i;
+  for (;;) {
+    std::vector<std::size_t> winners;
+    std::size_t loser = 0;
+    for (std::size_t k = 0; k + 1 < alive.size(); k += 2) {
+      const std::size_t left = alive[k];
+      const std::size_t right = alive[k + 1];
+      const bool right_wins = ratings[right] >= ratings[left];
+      winners.push_back(right_wins ? right : left);
+      loser = right_wins ? left : right;
+    }
+    if (winners.size() == 1) return static_cast<std::int32_t>(loser + 1);
+    alive = std::move(winners);
+  }
+}
+
+std::string layout(std::mt19937& rng, const std::vector<std::int32_t>& ratings, int rounds) {
+  static constexpr const char* gaps[] = {" ", "\n", "\t", "  ", "\r\n", " \v\f "};
+  std::uniform_int_distribution<std::size_t> gap(0, std::size(gaps) - 1);
+  std::uniform_int_distribution<int> coin(0, 3);
+  std::string text = std::to_string(rounds);
+  for (const std::int32_t r : ratings) {
+    text += gaps[gap(rng)];
+    if (coin(rng) == 0) {  // the same value with a sign and leading zeros
+      text += r < 0 ? "-00" : "+00";
+      text += std::to_string(r < 0 ? -static_cast<std::int64_t>(r) : r);
+    } else {
+      text += std::to_string(r);
+    }
+  }
+  if (coin(rng) == 0) text += " trailing junk";
+  return text;
+}
+
+TEST(Differential, RandomBracketsAgreeWithTheRoundByRoundModel) {
+  std::mt19937 rng(4242);
+  std::uniform_int_distribution<int> rounds_of(1, 11);
+  std::uniform_int_distribution<int> spread_of(0, 3);
+  const std::int32_t spreads[] = {1, 4, 100, 2147483647};
+  for (int trial = 0; trial < 600; ++trial) {
+    const int rounds = rounds_of(rng);
+    const std::int32_t spread = spreads[spread_of(rng)];
+    std::uniform_int_distribution<std::int32_t> rating(spread == 2147483647 ? -spread - 1 : -spread,
+                                                       spread);
+    std::vector<std::int32_t> ratings(std::size_t{1} << rounds);
+    for (auto& r : ratings)
+      r = rating(rng);
+    const std::string text = layout(rng, ratings, rounds);
+
+    // Small buffers and reads place refills everywhere; the default one runs as shipped.
+    memory_source small(text, 1 + static_cast<std::size_t>(trial % 13));
+    memory_source whole(text);
+    const verdict a = find_runner_up(small, reader::min_capacity);
+    const verdict b = find_runner_up(whole);
+    const std::int32_t expected = model_runner_up(ratings);
+    ASSERT_EQ(a.error, "") << text;
+    ASSERT_EQ(a.runner_up, expected) << text;
+    ASSERT_EQ(b.error, "");
+    ASSERT_EQ(b.runner_up, expected);
+  }
+}
+
+}  // namespace
+}  // namespace runner_up

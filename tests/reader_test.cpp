@@ -1,0 +1,218 @@
+#include "reader.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace runner_up {
+namespace {
+
+// ---- parse_int32 -----------------------------------------------------------
+
+struct parse_case {
+  const char* text;
+  std::errc ec;
+  std::int32_t value;    // when ec is success
+  std::size_t consumed;  // how far ptr moved
+};
+
+void PrintTo(const parse_case& c, std::ostream* os) {
+  *os << '"' << c.text << '"';
+}
+
+class ParseTable : public ::testing::TestWithParam<parse_case> {};
+
+// The text sits in a heap block of exactly its size, so that the sanitizer
+// catches any read past the end.
+TEST_P(ParseTable, ValueErrorAndEnd) {
+  const parse_case& c = GetParam();
+  const std::string text = c.text;
+  const auto block = std::make_unique<char[]>(text.size());
+  std::copy(text.begin(), text.end(), block.get());
+  std::int32_t value = 12345;
+  const parse_result r = parse_int32(block.get(), block.get() + text.size(), value);
+  EXPECT_EQ(r.ec, c.ec);
+  EXPECT_EQ(static_cast<std::size_t>(r.ptr - block.get()), c.consumed);
+  EXPECT_EQ(value, c.ec == std::errc{} ? c.value : 12345);
+}
+
+constexpr std::errc ok{};
+constexpr std::errc bad = std::errc::invalid_argument;
+constexpr std::errc big = std::errc::result_out_of_range;
+
+INSTANTIATE_TEST_SUITE_P(
+    Tokens, ParseTable,
+    ::testing::Values(
+        parse_case{"0", ok, 0, 1}, parse_case{"-0", ok, 0, 2}, parse_case{"+0", ok, 0, 2},
+        parse_case{"7", ok, 7, 1}, parse_case{"+42", ok, 42, 3}, parse_case{"-42", ok, -42, 3},
+        parse_case{"007", ok, 7, 3}, parse_case{"-0000000000002147483648", ok, -2147483647 - 1, 23},
+        parse_case{"2147483647", ok, 2147483647, 10}, parse_case{"+2147483647", ok, 2147483647, 11},
+        parse_case{"-2147483648", ok, -2147483647 - 1, 11},
+        parse_case{"1000000000", ok, 1000000000, 10}, parse_case{"12a", ok, 12, 2},
+        parse_case{"5-7", ok, 5, 1}, parse_case{"3 4", ok, 3, 1}, parse_case{"9\xff", ok, 9, 1},
+        parse_case{"2147483648", big, 0, 10}, parse_case{"-2147483649", big, 0, 11},
+        parse_case{"4294967296", big, 0, 10}, parse_case{"10000000000", big, 0, 11},
+        parse_case{"99999999999999999999999x", big, 0, 23}, parse_case{"", bad, 0, 0},
+        parse_case{"-", bad, 0, 0}, parse_case{"+", bad, 0, 0}, parse_case{"x", bad, 0, 0},
+        parse_case{"--1", bad, 0, 0}, parse_case{"+-1", bad, 0, 0}, parse_case{" 1", bad, 0, 0},
+        parse_case{"-x", bad, 0, 0}, parse_case{"\xd9\xa1", bad, 0, 0}));
+
+TEST(Parse, ReadsOnlyInsideTheRange) {
+  // Every prefix of a number parses as that prefix: nothing beyond `last` is looked at.
+  const std::string text = "-2147483648";
+  for (std::size_t length = 2; length <= text.size(); ++length) {
+    const auto block = std::make_unique<char[]>(length);
+    std::copy_n(text.begin(), length, block.get());
+    std::int32_t value = 0;
+    const parse_result r = parse_int32(block.get(), block.get() + length, value);
+    ASSERT_EQ(r.ec, ok) << length;
+    EXPECT_EQ(value, std::stoi(text.substr(0, length)));
+    EXPECT_EQ(r.ptr, block.get() + length);
+  }
+}
+
+// ---- reader ----------------------------------------------------------------
+
+struct read_all_result {
+  std::vector<std::int32_t> values;
+  token_status last;
+  std::string quote;  // of the offending text, when last is an error
+};
+
+read_all_result read_all(std::string_view input, std::size_t capacity, std::size_t chunk) {
+  memory_source source(input, chunk);
+  reader in(source, capacity);
+  read_all_result result;
+  std::int32_t value = 0;
+  while ((result.last = in.next(value)) == token_status::ok)
+    result.values.push_back(value);
+  if (result.last != token_status::end_of_input) result.quote = in.quote();
+  return result;
+}
+
+TEST(Reader, NumbersSplitAtEveryPositionOfARefill) {
+  const std::string numbers = "-2147483648 +2147483647\t0007\n5-7+8 -0 1";
+  const std::vector<std::int32_t> expected = {-2147483647 - 1, 2147483647, 7, 5, -7, 8, 0, 1};
+  // One byte per read splits every number everywhere; the shifts move the
+  // boundaries of a full smallest buffer across every position as well.
+  for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{7}, SIZE_MAX}) {
+    for (std::size_t shift = 0; shift <= reader::min_capacity + 8; ++shift) {
+      const std::string input = std::string(shift, ' ') + numbers;
+      const read_all_result r = read_all(input, reader::min_capacity, chunk);
+      ASSERT_EQ(r.values, expected) << "chunk " << chunk << ", shift " << shift;
+      ASSERT_EQ(r.last, token_status::end_of_input);
+    }
+  }
+}
+
+TEST(Reader, WhitespaceIsTheSixCLocaleSpaces) {
+  const read_all_result r = read_all(" \t\n\v\f\r1 \t\n\v\f\r2\r\n", 64, SIZE_MAX);
+  EXPECT_EQ(r.values, (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(r.last, token_status::end_of_input);
+  for (const char* other : {"1\x1c"
+                            "2",
+                            "1\xa0"
+                            "2",
+                            "1\xc2\xa0"
+                            "2",
+                            "1\x00"
+                            "2"}) {
+    const read_all_result rest = read_all(std::string_view(other, 4), 64, SIZE_MAX);
+    EXPECT_EQ(rest.values, std::vector<std::int32_t>{1});
+    EXPECT_EQ(rest.last, token_status::not_a_number);
+  }
+}
+
+TEST(Reader, LongRunsOfLeadingZerosAcrossRefills) {
+  const std::string zeros(5000, '0');
+  for (const std::size_t chunk : {std::size_t{1}, std::size_t{100}, SIZE_MAX}) {
+    EXPECT_EQ(read_all(zeros + "42 -" + zeros + "7", 64, chunk).values,
+              (std::vector<std::int32_t>{42, -7}));
+    const read_all_result r = read_all("+" + zeros + "2147483648", 64, chunk);
+    EXPECT_EQ(r.last, token_status::out_of_range);
+    EXPECT_EQ(r.quote, "\"+0000000000000000000000000000000\"...");
+  }
+}
+
+struct error_case {
+  const char* name;
+  std::string input;
+  std::size_t values;  // read before the error
+  token_status status;
+  std::string quote;
+};
+
+void PrintTo(const error_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ReaderErrors : public ::testing::TestWithParam<error_case> {};
+
+TEST_P(ReaderErrors, StatusAndQuote) {
+  const error_case& c = GetParam();
+  for (const std::size_t chunk : {std::size_t{1}, SIZE_MAX}) {
+    const read_all_result r = read_all(c.input, 64, chunk);
+    EXPECT_EQ(r.values.size(), c.values) << "chunk " << chunk;
+    EXPECT_EQ(r.last, c.status) << "chunk " << chunk;
+    EXPECT_EQ(r.quote, c.quote) << "chunk " << chunk;
+  }
+}
+
+const token_status nan = token_status::not_a_number;
+
+INSTANTIATE_TEST_SUITE_P(
+    Tokens, ReaderErrors,
+    ::testing::Values(error_case{"empty", "", 0, token_status::end_of_input, ""},
+                      error_case{"only_space", " \n\t ", 0, token_status::end_of_input, ""},
+                      error_case{"word", "12 abc def", 1, nan, "\"abc\""},
+                      error_case{"junk_after_number", "12abc", 1, nan, "\"abc\""},
+                      error_case{"lone_sign_at_end", "1 -", 1, nan, "\"-\""},
+                      error_case{"sign_then_space", "+ 1", 0, nan, "\"+\""},
+                      error_case{"double_sign", "--5", 0, nan, "\"--5\""},
+                      error_case{"too_big", "1 2147483648 3", 1, token_status::out_of_range,
+                                 "\"2147483648\""},
+                      error_case{"too_small_then_junk", "-2147483649x", 0,
+                                 token_status::out_of_range, "\"-2147483649\""},
+                      error_case{"long_number", std::string(40, '9'), 0, token_status::out_of_range,
+                                 "\"" + std::string(32, '9') + "\"..."},
+                      error_case{"long_word", std::string(40, 'w'), 0, nan,
+                                 "\"" + std::string(32, 'w') + "\"..."},
+                      error_case{"escaped", std::string("a\"\\\x01\x80\xff", 6), 0, nan,
+                                 "\"a\\\"\\\\\\x01\\x80\\xFF\""},
+                      error_case{"nul", std::string("7\0", 2), 1, nan, "\"\\x00\""},
+                      error_case{"utf8_digit", "\xd9\xa1", 0, nan, "\"\\xD9\\xA1\""}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(Reader, QuotedReadKeepsTheTokenText) {
+  memory_source source("  +0031 x", 1);
+  reader in(source, 64);
+  std::int32_t value = 0;
+  std::string quoted;
+  ASSERT_EQ(in.next_quoted(value, quoted), token_status::ok);
+  EXPECT_EQ(value, 31);
+  EXPECT_EQ(quoted, "\"+0031\"");
+  EXPECT_EQ(in.next_quoted(value, quoted), token_status::not_a_number);
+  EXPECT_EQ(quoted, "\"x\"");
+}
+
+TEST(Reader, SourceFailureIsReportedWithTheSystemReason) {
+  const int dir = ::open("/", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(dir, 0);
+  fd_source source(dir);
+  reader in(source);
+  std::int32_t value = 0;
+  try {
+    (void)in.next(value);
+    ADD_FAILURE() << "reading a directory succeeded";
+  } catch (const std::system_error& e) {
+    EXPECT_EQ(e.code(), std::errc::is_a_directory);
+  }
+  ::close(dir);
+}
+
+}  // namespace
+}  // namespace runner_up
