@@ -1,7 +1,10 @@
 // Decimal signed 32-bit integers, as the C locale's formatted extraction reads them.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <system_error>
 
 namespace runner_up {
@@ -28,5 +31,83 @@ struct parse_result {
 //   the digits read, value untouched. More digits could only make the
 //   magnitude larger, so this holds for any longer number as well.
 parse_result parse_int32(const char* first, const char* last, std::int32_t& value) noexcept;
+
+// How many bytes from `first` parse_short_int32 may read, whatever `last` is:
+// the padding that a buffer needs behind its data.
+inline constexpr std::size_t short_parse_overread = 17;
+
+namespace detail {
+
+[[nodiscard]] inline std::uint64_t load8(const char* p) noexcept {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;  // the byte at p in the low bits
+}
+
+// Bit 7 of each byte that is not an ASCII digit; the others clear. Digits are
+// 0..9 after the xor; adding 0x76 to the low seven bits sets bit 7 from 10 up
+// without a carry into the next byte, and bytes from 0x80 keep their own bit 7.
+[[nodiscard]] constexpr std::uint64_t non_digits(std::uint64_t word) noexcept {
+  const std::uint64_t x = word ^ 0x3030303030303030U;
+  return (((x & 0x7F7F7F7F7F7F7F7FU) + 0x7676767676767676U) | x) & 0x8080808080808080U;
+}
+
+// The value of eight digit values 0..9, the first in the low byte: three
+// multiplications combine pairs, then quads, then the two halves.
+[[nodiscard]] constexpr std::uint64_t eight_digits(std::uint64_t x) noexcept {
+  x = (x * 10 + (x >> 8)) & 0x00FF00FF00FF00FFU;
+  x = (x * 100 + (x >> 16)) & 0x0000FFFF0000FFFFU;
+  return (x * 10000 + (x >> 32)) & 0xFFFFFFFFU;
+}
+
+}  // namespace detail
+
+// The common case of parse_int32 without a loop or a data-dependent branch:
+// an optional sign and one to ten digits, ending before `last`. Returns the end
+// of the number, or nullptr for anything else (no digit, more than ten digits,
+// out of range, or digits that reach `last` and may go on), which parse_int32
+// then decides. Reads short_parse_overread bytes from `first`, which must be
+// readable even beyond `last`; what lies beyond `last` does not change the result.
+[[nodiscard]] inline const char* parse_short_int32(const char* first, const char* last,
+                                                   std::int32_t& value) noexcept {
+  __extension__ using u128 = unsigned __int128;
+  const bool negative = *first == '-';
+  const char* const digits = first + static_cast<int>(negative || *first == '+');
+  const std::uint64_t low = detail::load8(digits);
+  const std::uint64_t high = detail::load8(digits + 8);
+  // Selects rather than branches: digit counts vary from number to number.
+  const int low_length = std::countr_zero(detail::non_digits(low)) / 8;
+  const int high_length = std::countr_zero(detail::non_digits(high)) / 8;
+  const int length = low_length < 8 ? low_length : 8 + high_length;
+  if (length == 0 || length > 10 || digits + length >= last) return nullptr;
+
+  // Move the digits to the top of sixteen bytes: the bytes after them fall
+  // out and zeros (leading zero digits) come in. The low eight bytes are then
+  // the top eight digits of a sixteen-digit number.
+  const u128 values =
+      (u128{high} << 64 | low) ^ ((u128{0x3030303030303030U} << 64) | 0x3030303030303030U);
+  const u128 aligned = values << (8 * (16 - length));
+  const std::uint64_t magnitude =
+      detail::eight_digits(static_cast<std::uint64_t>(aligned)) * 100000000U +
+      detail::eight_digits(static_cast<std::uint64_t>(aligned >> 64));
+  if (magnitude > 2147483647U + static_cast<std::uint64_t>(negative)) return nullptr;
+  value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
+                                             : static_cast<std::int64_t>(magnitude));
+  return digits + length;
+}
+
+// Bit i set when the byte at p + i is one of the six spaces, for 64 bytes.
+[[nodiscard]] std::uint64_t space_mask64(const char* p) noexcept;
+
+// The portable pieces of the block reader (reader::read_many).
+struct scalar_kernel {
+  static constexpr const char* name = "scalar";
+  [[nodiscard]] static const char* parse(const char* first, const char* last,
+                                         std::int32_t& value) noexcept {
+    return parse_short_int32(first, last, value);
+  }
+  [[nodiscard]] static std::uint64_t spaces(const char* p) noexcept { return space_mask64(p); }
+};
 
 }  // namespace runner_up

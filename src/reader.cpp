@@ -43,14 +43,10 @@ bool reader::read_more() {
   const auto kept = static_cast<std::size_t>(end_ - pos_);
   std::memmove(buffer_.get(), pos_, kept);
   pos_ = buffer_.get();
-  end_ = pos_ + kept;
-  const std::size_t got = source_.read(end_, capacity_ - kept);
-  if (got == 0) {
-    eof_ = true;
-    return false;
-  }
-  end_ += got;
-  return true;
+  const std::size_t got = source_.read(pos_ + kept, capacity_ - kept);
+  set_end(pos_ + kept + got);
+  if (got == 0) eof_ = true;
+  return got != 0;
 }
 
 bool reader::skip_space() {
@@ -78,7 +74,7 @@ void reader::shorten_leading_zeros() {
   const auto zeros = static_cast<std::size_t>(p - digits);
   if (zeros <= quote_limit) return;
   std::memmove(digits + quote_limit, p, static_cast<std::size_t>(end_ - p));
-  end_ -= zeros - quote_limit;
+  set_end(end_ - (zeros - quote_limit));
 }
 
 token_status reader::next_slow(std::int32_t& value) {

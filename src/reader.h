@@ -1,6 +1,7 @@
 // A buffered reader of whitespace-separated int32 numbers from any byte source.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -50,8 +51,10 @@ class reader {
   // Smallest buffer that always holds a token carried over a refill: a sign,
   // the leading zeros kept for quoting, ten digits and the byte after them.
   static constexpr std::size_t min_capacity = 64;
-  // Bytes behind the data that may be read but never hold input.
+  // Bytes behind the data that may be read but never hold input; the first
+  // of them is a sentinel that is neither a space nor a digit.
   static constexpr std::size_t padding = 64;
+  static_assert(padding >= short_parse_overread + 1);
   // Longest text quoted in an error message; longer texts end in "...".
   static constexpr std::size_t quote_limit = 32;
 
@@ -60,19 +63,38 @@ class reader {
   // Skips whitespace and reads one number. On not_a_number or out_of_range
   // the reader stays at the start of the offending text, for quote().
   token_status next(std::int32_t& value) {
+    // *end_ is never a space, so the scan stops there at the latest.
     char* p = pos_;
-    while (p != end_ && is_space(static_cast<unsigned char>(*p)))
+    while (is_space(static_cast<unsigned char>(*p)))
       ++p;
-    if (p != end_) {
-      const parse_result r = parse_int32(p, end_, value);
-      // A number that touches the end of the buffer may go on after a refill.
-      if (r.ec == std::errc{} && r.ptr != end_) {
-        pos_ = p + (r.ptr - p);
-        return token_status::ok;
-      }
+    if (const char* number_end = parse_short_int32(p, end_, value)) {
+      pos_ = p + (number_end - p);
+      return token_status::ok;
     }
     pos_ = p;
     return next_slow(value);
+  }
+
+  // Reads up to `count` numbers, handing each to sink(value), and stops at the
+  // first that fails, returning its status. Reads nothing after the last one.
+  // Kernel supplies parse() and spaces() (see scalar_kernel); instantiated in
+  // a function compiled for the kernel's instruction set, all of it inlines.
+  template <class Kernel, class Sink>
+  [[gnu::always_inline]] token_status read_many(std::int64_t count, Sink& sink) {
+    while (count > 0) {
+      if (end_ - pos_ > block_size) {
+        count = read_blocks<Kernel>(count, sink);
+        if (count == 0) break;
+      }
+      // Whatever the blocks leave, one number at a time: a buffer's tail,
+      // numbers that touch other text, errors, refills.
+      std::int32_t value = 0;
+      const token_status status = next(value);
+      if (status != token_status::ok) return status;
+      sink(value);
+      --count;
+    }
+    return token_status::ok;
   }
 
   // Skips whitespace and reads one number, returning the quoted text of the
@@ -84,6 +106,41 @@ class reader {
   [[nodiscard]] std::string quote();
 
  private:
+  static constexpr std::ptrdiff_t block_size = 64;
+
+  // The fast path of read_many. A mask of the spaces in 64 bytes gives the
+  // start of every number in them at once, so each number is parsed without
+  // waiting for the one before it to be measured. Takes only numbers that a
+  // space follows and leaves the rest, from their start, to next(). Returns
+  // how many are still to read.
+  template <class Kernel, class Sink>
+  [[gnu::always_inline]] std::int64_t read_blocks(std::int64_t count, Sink& sink) {
+    const char* block = pos_;
+    const char* taken = pos_;       // the end of the last number taken
+    std::uint64_t after_space = 1;  // the byte before pos_ ends no number
+    while (end_ - block >= block_size) {
+      const std::uint64_t spaces = Kernel::spaces(block);
+      std::uint64_t starts = ~spaces & (spaces << 1 | after_space);
+      after_space = spaces >> 63;
+      for (; starts != 0; starts &= starts - 1) {
+        const char* const start = block + std::countr_zero(starts);
+        std::int32_t value = 0;
+        const char* const number_end = Kernel::parse(start, end_, value);
+        if (number_end == nullptr || !is_space(static_cast<unsigned char>(*number_end))) {
+          pos_ += start - pos_;
+          return count;
+        }
+        sink(value);
+        taken = number_end;
+        if (--count == 0) break;
+      }
+      if (count == 0) break;
+      block += block_size;
+    }
+    pos_ += taken - pos_;
+    return count;
+  }
+
   token_status next_slow(std::int32_t& value);
   // Skips whitespace across refills; false at the end of the input.
   bool skip_space();
@@ -93,6 +150,10 @@ class reader {
   // Makes at least `count` bytes available at pos_ unless the input ends first.
   void fill_at_least(std::size_t count);
   void shorten_leading_zeros();
+  void set_end(char* end) noexcept {
+    end_ = end;
+    *end_ = '\0';
+  }
 
   byte_source& source_;
   std::size_t capacity_;

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "simd.h"
 #include "tree.h"
 
 namespace runner_up {
@@ -32,20 +33,67 @@ std::string rating_error(reader& in, token_status status, std::int32_t number, s
 }
 
 // Appends the ratings of participants first_number + 1 .. first_number + count.
-std::optional<std::string> read_half(reader& in, participant_list& list, std::int32_t first_number,
-                                     std::int32_t count, std::int32_t total) {
-  for (std::int32_t number = first_number + 1; number <= first_number + count; ++number) {
-    std::int32_t rating = 0;
-    const token_status status = in.next(rating);
-    if (status != token_status::ok) return rating_error(in, status, number, total);
-    list.emplace_back(number, rating);
-  }
+template <class Kernel>
+[[gnu::always_inline]] inline std::optional<std::string> read_half_with(reader& in,
+                                                                        participant_list& list,
+                                                                        std::int32_t first_number,
+                                                                        std::int32_t count,
+                                                                        std::int32_t total) {
+  std::int32_t number = first_number;
+  auto append = [&list, &number](std::int32_t rating) { list.emplace_back(++number, rating); };
+  const token_status status = in.read_many<Kernel>(count, append);
+  if (status != token_status::ok) return rating_error(in, status, number + 1, total);
   return std::nullopt;
+}
+
+using half_reader = std::optional<std::string> (*)(reader&, participant_list&, std::int32_t,
+                                                   std::int32_t, std::int32_t);
+
+std::optional<std::string> read_half_scalar(reader& in, participant_list& list,
+                                            std::int32_t first_number, std::int32_t count,
+                                            std::int32_t total) {
+  return read_half_with<scalar_kernel>(in, list, first_number, count, total);
+}
+
+#ifdef RUNNER_UP_HAVE_SSE41
+// Compiled for SSE4.1 as a whole, so that the kernel and the list inline into the loop.
+[[gnu::target("sse4.1")]] std::optional<std::string> read_half_sse41(reader& in,
+                                                                     participant_list& list,
+                                                                     std::int32_t first_number,
+                                                                     std::int32_t count,
+                                                                     std::int32_t total) {
+  return read_half_with<sse41_kernel>(in, list, first_number, count, total);
+}
+#endif
+
+half_reader reader_for(kernel choice) {
+#ifdef RUNNER_UP_HAVE_SSE41
+  if (choice == kernel::sse41 && sse41_kernel::supported()) return read_half_sse41;
+#endif
+  (void)choice;
+  return read_half_scalar;
 }
 
 }  // namespace
 
-verdict find_runner_up(byte_source& input, std::size_t buffer_capacity) {
+std::vector<kernel> available_kernels() {
+  std::vector<kernel> kernels = {kernel::scalar};
+#ifdef RUNNER_UP_HAVE_SSE41
+  if (sse41_kernel::supported()) kernels.push_back(kernel::sse41);
+#endif
+  return kernels;
+}
+
+kernel best_kernel() {
+  return available_kernels().back();
+}
+
+std::string_view kernel_name(kernel k) {
+  return k == kernel::sse41 ? "sse4.1" : "scalar";
+}
+
+verdict find_runner_up(byte_source& input, std::size_t buffer_capacity, kernel choice) {
+  const half_reader read_half = reader_for(choice);
   participant_list first_half;
   participant_list second_half;
   std::int32_t total = 0;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "reader.h"
 
@@ -18,11 +20,22 @@ struct verdict {
   std::string error;
 };
 
+// How the ratings are read: the portable code, or SIMD where the processor
+// has it. All give the same results.
+enum class kernel { scalar, sse41 };
+
+// The kernels this processor runs, the fastest last.
+[[nodiscard]] std::vector<kernel> available_kernels();
+[[nodiscard]] kernel best_kernel();
+[[nodiscard]] std::string_view kernel_name(kernel k);
+
 // Reads the number of rounds n and 2^n ratings from `input` and names the
 // participant who loses the final. Reads nothing after the last rating.
 // Bad input, a failing source and exhausted memory come back as an error.
 // A small buffer capacity exercises the refills; it changes nothing else.
+// A kernel this processor lacks falls back to the portable one.
 [[nodiscard]] verdict find_runner_up(byte_source& input,
-                                     std::size_t buffer_capacity = reader::default_capacity);
+                                     std::size_t buffer_capacity = reader::default_capacity,
+                                     kernel choice = best_kernel());
 
 }  // namespace runner_up
