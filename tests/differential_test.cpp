@@ -66,15 +66,17 @@ TEST(Differential, RandomBracketsAgreeWithTheRoundByRoundModel) {
     const std::string text = layout(rng, ratings, rounds);
 
     // Small buffers and reads place refills everywhere; the default one runs as shipped.
-    memory_source small(text, 1 + static_cast<std::size_t>(trial % 13));
-    memory_source whole(text);
-    const verdict a = find_runner_up(small, reader::min_capacity);
-    const verdict b = find_runner_up(whole);
     const std::int32_t expected = model_runner_up(ratings);
-    ASSERT_EQ(a.error, "") << text;
-    ASSERT_EQ(a.runner_up, expected) << text;
-    ASSERT_EQ(b.error, "");
-    ASSERT_EQ(b.runner_up, expected);
+    for (const kernel k : available_kernels()) {
+      memory_source small(text, 1 + static_cast<std::size_t>(trial % 13));
+      memory_source whole(text);
+      const verdict a = find_runner_up(small, reader::min_capacity, k);
+      const verdict b = find_runner_up(whole, reader::default_capacity, k);
+      ASSERT_EQ(a.error, "") << kernel_name(k) << ": " << text;
+      ASSERT_EQ(a.runner_up, expected) << kernel_name(k) << ": " << text;
+      ASSERT_EQ(b.error, "") << kernel_name(k);
+      ASSERT_EQ(b.runner_up, expected) << kernel_name(k);
+    }
   }
 }
 
