@@ -14,6 +14,7 @@ import os
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -29,8 +30,20 @@ def generate(gen, data_dir, rounds, mode):
     return path
 
 
+TIME = "/usr/bin/time"
+
+
 def run_once(argv, path, via_pipe):
-    """Wall time, peak RSS in bytes and stdout of one run with stdin from the file."""
+    """Wall time, peak RSS in bytes and stdout of one run with stdin from the file.
+
+    Peak memory comes from GNU time when it is installed: a child's maxrss from
+    wait4() would include this Python process's own, which the child keeps
+    through exec."""
+    stats = None
+    if os.access(TIME, os.X_OK):
+        stats = tempfile.NamedTemporaryFile(prefix="runner-up-bench-", delete=False)
+        stats.close()
+        argv = [TIME, "-f", "%M", "-o", stats.name] + argv
     with open(path, "rb") as data:
         start = time.perf_counter()
         if via_pipe:
@@ -46,8 +59,13 @@ def run_once(argv, path, via_pipe):
         if feeder is not None:
             feeder.wait()
     if status != 0:
-        sys.exit(f"{argv[0]} failed on {path} with status {status}")
-    return elapsed, usage.ru_maxrss * 1024, out
+        sys.exit(f"{argv} failed on {path} with status {status}")
+    peak = usage.ru_maxrss * 1024
+    if stats is not None:
+        with open(stats.name) as f:
+            peak = int(f.read().split()[-1]) * 1024
+        os.unlink(stats.name)
+    return elapsed, peak, out
 
 
 def main():
@@ -87,8 +105,12 @@ def main():
         times = {name: [] for name, _, _ in contenders}
         peaks = {name: 0 for name, _, _ in contenders}
         answers = {}
-        for _ in range(args.runs):
-            for name, argv, via_pipe in contenders:
+        for run in range(args.runs):
+            # Interleaved, and rotated so that no program always runs right
+            # after the same one (a large process's exit leaves the next run
+            # memory that the hypervisor must back again).
+            shift = run % len(contenders)
+            for name, argv, via_pipe in contenders[shift:] + contenders[:shift]:
                 elapsed, peak, out = run_once(argv, path, via_pipe)
                 times[name].append(elapsed)
                 peaks[name] = max(peaks[name], peak)
