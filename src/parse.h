@@ -61,6 +61,32 @@ namespace detail {
   return (x * 10000 + (x >> 32)) & 0xFFFFFFFFU;
 }
 
+// An optional sign at `first`: where the digits start, and 1 for a minus.
+struct signed_start {
+  const char* digits;
+  std::uint64_t negative;
+};
+
+[[nodiscard]] inline signed_start split_sign(const char* first) noexcept {
+  const std::uint64_t negative = *first == '-';
+  return {first + (negative | static_cast<std::uint64_t>(*first == '+')), negative};
+}
+
+// One unsigned comparison for 1..10 digits, and the byte after them inside
+// the data, so that it is known where the number ends.
+[[nodiscard]] inline bool plain_length(int length, const char* digits, const char* last) noexcept {
+  return static_cast<unsigned>(length - 1) < 10 && digits + length < last;
+}
+
+// Sets value to the signed magnitude, unless that is out of range.
+[[nodiscard]] inline bool apply_sign(std::uint64_t magnitude, std::uint64_t negative,
+                                     std::int32_t& value) noexcept {
+  if (magnitude > 2147483647U + negative) return false;
+  // Two's complement negation without a branch: flip the bits and add one.
+  value = static_cast<std::int32_t>(static_cast<std::uint32_t>((magnitude ^ (0 - negative)) + negative));
+  return true;
+}
+
 }  // namespace detail
 
 // The common case of parse_int32 without a loop or a data-dependent branch:
@@ -72,15 +98,14 @@ namespace detail {
 [[nodiscard]] inline const char* parse_short_int32(const char* first, const char* last,
                                                    std::int32_t& value) noexcept {
   __extension__ using u128 = unsigned __int128;
-  const bool negative = *first == '-';
-  const char* const digits = first + static_cast<int>(negative || *first == '+');
+  const auto [digits, negative] = detail::split_sign(first);
   const std::uint64_t low = detail::load8(digits);
   const std::uint64_t high = detail::load8(digits + 8);
   // Selects rather than branches: digit counts vary from number to number.
   const int low_length = std::countr_zero(detail::non_digits(low)) / 8;
   const int high_length = std::countr_zero(detail::non_digits(high)) / 8;
   const int length = low_length < 8 ? low_length : 8 + high_length;
-  if (length == 0 || length > 10 || digits + length >= last) return nullptr;
+  if (!detail::plain_length(length, digits, last)) return nullptr;
 
   // Move the digits to the top of sixteen bytes: the bytes after them fall
   // out and zeros (leading zero digits) come in. The low eight bytes are then
@@ -91,9 +116,7 @@ namespace detail {
   const std::uint64_t magnitude =
       detail::eight_digits(static_cast<std::uint64_t>(aligned)) * 100000000U +
       detail::eight_digits(static_cast<std::uint64_t>(aligned >> 64));
-  if (magnitude > 2147483647U + static_cast<std::uint64_t>(negative)) return nullptr;
-  value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
-                                             : static_cast<std::int64_t>(magnitude));
+  if (!detail::apply_sign(magnitude, negative, value)) return nullptr;
   return digits + length;
 }
 

@@ -44,13 +44,12 @@ struct sse41_kernel {
   [[gnu::target("sse4.1")]] [[nodiscard]] static const char* parse(const char* first,
                                                                    const char* last,
                                                                    std::int32_t& value) noexcept {
-    const bool negative = *first == '-';
-    const char* const digits = first + static_cast<int>(negative || *first == '+');
+    const auto [digits, negative] = detail::split_sign(first);
     const __m128i values =
         _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(digits)), _mm_set1_epi8('0'));
     const __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
     const int length = std::countr_zero(~static_cast<unsigned>(_mm_movemask_epi8(is_digit)));
-    if (length == 0 || length > 10 || digits + length >= last) return nullptr;
+    if (!detail::plain_length(length, digits, last)) return nullptr;
 
     // Right-align the digits, then combine neighbours: pairs, fours, eights.
     const __m128i aligned = _mm_shuffle_epi8(
@@ -63,9 +62,7 @@ struct sse41_kernel {
                                           _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
     const auto halves = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
     const std::uint64_t magnitude = (halves & 0xFFFFFFFFU) * 100000000U + (halves >> 32);
-    if (magnitude > 2147483647U + static_cast<std::uint64_t>(negative)) return nullptr;
-    value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
-                                               : static_cast<std::int64_t>(magnitude));
+    if (!detail::apply_sign(magnitude, negative, value)) return nullptr;
     return digits + length;
   }
 
