@@ -83,7 +83,8 @@ struct signed_start {
                                      std::int32_t& value) noexcept {
   if (magnitude > 2147483647U + negative) return false;
   // Two's complement negation without a branch: flip the bits and add one.
-  value = static_cast<std::int32_t>(static_cast<std::uint32_t>((magnitude ^ (0 - negative)) + negative));
+  value = static_cast<std::int32_t>(
+      static_cast<std::uint32_t>((magnitude ^ (0 - negative)) + negative));
   return true;
 }
 

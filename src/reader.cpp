@@ -80,13 +80,16 @@ void reader::shorten_leading_zeros() {
 token_status reader::next_slow(std::int32_t& value) {
   if (!skip_space()) return token_status::end_of_input;
   for (;;) {
-    const parse_result r = parse_int32(pos_, end_, value);
+    // A prefix of a longer number parses too: keep value until the number is whole.
+    std::int32_t parsed = 0;
+    const parse_result r = parse_int32(pos_, end_, parsed);
     if (r.ec == std::errc::result_out_of_range) return token_status::out_of_range;
     const bool touches_end =
         r.ec == std::errc{} ? r.ptr == end_ : end_ - pos_ == 1 && is_sign(*pos_);
     if (!touches_end || eof_) {
       if (r.ec != std::errc{}) return token_status::not_a_number;
       pos_ += r.ptr - pos_;
+      value = parsed;
       return token_status::ok;
     }
     shorten_leading_zeros();

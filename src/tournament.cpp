@@ -101,16 +101,14 @@ verdict find_runner_up(byte_source& input, std::size_t buffer_capacity, kernel c
     reader in(input, buffer_capacity);
     std::int32_t rounds = 0;
     std::string quoted;
-    switch (in.next_quoted(rounds, quoted)) {
-      case token_status::end_of_input:
-        return failure("the number of rounds is missing (the input is empty)");
-      case token_status::not_a_number:
-        return failure("the number of rounds is not a number: " + quoted);
-      case token_status::out_of_range:
-      case token_status::ok:
-        break;
+    const token_status status = in.next_quoted(rounds, quoted);
+    if (status == token_status::end_of_input) {
+      return failure("the number of rounds is missing (the input is empty)");
     }
-    if (rounds < 1 || rounds > max_rounds) {
+    if (status == token_status::not_a_number) {
+      return failure("the number of rounds is not a number: " + quoted);
+    }
+    if (status == token_status::out_of_range || rounds < 1 || rounds > max_rounds) {
       return failure("the number of rounds must be from 1 to " + std::to_string(max_rounds) +
                      ", found " + quoted);
     }

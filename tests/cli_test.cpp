@@ -84,6 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
                  error("the number of rounds must be from 1 to 30, found \"31\""), 1},
         cli_case{"rounds_beyond_int32", "99999999999 1", "",
                  error("the number of rounds must be from 1 to 30, found \"99999999999\""), 1},
+        cli_case{"rounds_long_beyond_int32", std::string(5000, '0') + "100000000001 1 2", "",
+                 error("the number of rounds must be from 1 to 30, found \"" +
+                       std::string(32, '0') + "\"..."),
+                 1},
         cli_case{"rating_word", "2 1 2 x 4", "",
                  error("participant 3: the rating is not a number: \"x\""), 1},
         cli_case{"rating_high", "1 2147483648 1", "",

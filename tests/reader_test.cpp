@@ -187,6 +187,19 @@ INSTANTIATE_TEST_SUITE_P(
                       error_case{"utf8_digit", "\xd9\xa1", 0, nan, "\"\\xD9\\xA1\""}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// A prefix of a long number parses as a number too; it must not leak out when
+// the whole number turns out to be too large.
+TEST(Reader, ValueIsSetOnlyOnSuccess) {
+  const std::string text = std::string(35, '0') + "14891200000000000014891236517205";
+  for (const std::size_t chunk : {std::size_t{1}, std::size_t{5}, std::size_t{18}, SIZE_MAX}) {
+    memory_source source(text, chunk);
+    reader in(source, 4096);
+    std::int32_t value = -1;
+    EXPECT_EQ(in.next(value), token_status::out_of_range) << chunk;
+    EXPECT_EQ(value, -1) << chunk;
+  }
+}
+
 TEST(Reader, QuotedReadKeepsTheTokenText) {
   memory_source source("  +0031 x", 1);
   reader in(source, 64);

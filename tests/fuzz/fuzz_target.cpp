@@ -1,0 +1,139 @@
+// Fuzz target: any bytes through the reader and the whole question, checked
+// against an independent model. The first byte picks how the bytes arrive.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reader.h"
+#include "tournament.h"
+
+namespace {
+
+using runner_up::token_status;
+
+void require(bool condition, const char* what, std::string_view detail = {}) {
+  if (condition) return;
+  std::fprintf(stderr, "property violated: %s %.*s\n", what, static_cast<int>(detail.size()),
+               detail.data());
+  std::abort();
+}
+
+// ---- The model: the token rules and the rounds, written plainly ----
+
+bool model_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+struct model_token {
+  token_status status;
+  std::int32_t value = 0;
+};
+
+model_token model_next(std::string_view text, std::size_t& pos) {
+  while (pos < text.size() && model_space(text[pos]))
+    ++pos;
+  if (pos == text.size()) return {token_status::end_of_input};
+  std::size_t p = pos;
+  bool negative = false;
+  if (text[p] == '+' || text[p] == '-') negative = text[p++] == '-';
+  std::int64_t magnitude = 0;
+  std::size_t digits = 0;
+  for (; p < text.size() && text[p] >= '0' && text[p] <= '9'; ++p, ++digits) {
+    magnitude = magnitude * 10 + (text[p] - '0');
+    if (magnitude > 2147483648LL) magnitude = 2147483649LL;  // saturate: only range matters
+  }
+  if (digits == 0) return {token_status::not_a_number};
+  const std::int64_t value = negative ? -magnitude : magnitude;
+  if (value < -2147483648LL || value > 2147483647LL) return {token_status::out_of_range};
+  pos = p;
+  return {token_status::ok, static_cast<std::int32_t>(value)};
+}
+
+struct model_verdict {
+  bool ok = false;
+  std::int32_t runner_up = 0;
+  std::string failed_at;  // what the error message must name
+};
+
+std::int32_t play(const std::vector<std::int32_t>& ratings) {
+  std::vector<std::size_t> alive;
+  for (std::size_t i = 0; i < ratings.size(); ++i)
+    alive.push_back(i);
+  for (;;) {
+    std::vector<std::size_t> next;
+    std::size_t loser = 0;
+    for (std::size_t k = 0; k + 1 < alive.size(); k += 2) {
+      const bool right = ratings[alive[k + 1]] >= ratings[alive[k]];
+      next.push_back(alive[k + static_cast<std::size_t>(right)]);
+      loser = alive[k + static_cast<std::size_t>(!right)];
+    }
+    if (next.size() == 1) return static_cast<std::int32_t>(loser + 1);
+    alive = std::move(next);
+  }
+}
+
+model_verdict model(std::string_view text) {
+  std::size_t pos = 0;
+  const model_token rounds = model_next(text, pos);
+  if (rounds.status != token_status::ok || rounds.value < 1 || rounds.value > 30) {
+    return {false, 0, "the number of rounds"};
+  }
+  const std::int64_t total = std::int64_t{1} << rounds.value;
+  std::vector<std::int32_t> ratings;
+  for (std::int64_t i = 0; i < total; ++i) {
+    const model_token t = model_next(text, pos);
+    if (t.status != token_status::ok)
+      return {false, 0, "participant " + std::to_string(i + 1) + ":"};
+    ratings.push_back(t.value);
+  }
+  return {true, play(ratings), {}};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::size_t chunk = 1 + data[0] % 23;
+  const std::size_t capacity = (data[0] & 0x80) != 0 ? runner_up::reader::min_capacity : 4096;
+  const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  // The reader alone: the same numbers and the same first failure as the model.
+  {
+    runner_up::memory_source source(text, chunk);
+    runner_up::reader in(source, capacity);
+    std::size_t pos = 0;
+    for (;;) {
+      std::int32_t value = 0;
+      const token_status got = in.next(value);
+      const model_token want = model_next(text, pos);
+      require(got == want.status, "reader status");
+      if (got != token_status::ok) {
+        if (got != token_status::end_of_input) {
+          const std::string quoted = in.quote();
+          require(quoted.size() >= 3 && quoted.front() == '"', "quote", quoted);
+        }
+        break;
+      }
+      require(value == want.value, "reader value");
+    }
+  }
+
+  // The whole question, with every kernel.
+  const model_verdict want = model(text);
+  for (const runner_up::kernel k : runner_up::available_kernels()) {
+    runner_up::memory_source source(text, chunk);
+    const runner_up::verdict got = runner_up::find_runner_up(source, capacity, k);
+    if (want.ok) {
+      require(got.error.empty(), "unexpected error", got.error);
+      require(got.runner_up == want.runner_up, "wrong runner-up");
+    } else {
+      require(!got.error.empty(), "no error for bad input");
+      require(got.error.find('\n') == std::string::npos, "error spans lines", got.error);
+      require(got.error.rfind(want.failed_at, 0) == 0, "error names the wrong place", got.error);
+    }
+  }
+  return 0;
+}
