@@ -1,7 +1,9 @@
 // The program as users run it: stdin, arguments -> stdout, stderr, exit status.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "process.h"
@@ -151,6 +153,32 @@ INSTANTIATE_TEST_SUITE_P(
                                stream::dev_full}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// Bytes that are not ASCII, and UTF-8 digits and spaces: ignored after the
+// last rating, an error anywhere before it.
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, Cli,
+    ::testing::Values(
+        cli_case{"after_last_nul_and_high", std::string("1 3 7\0\x80\xff", 8), "1\n", ""},
+        cli_case{"after_last_utf8", "1 3 7\xd9\xa1\xc2\xa0\xe3\x80\x80\xef\xbc\x91", "1\n", ""},
+        cli_case{"rounds_nul",
+                 std::string("\0"
+                             "1 3 7",
+                             6),
+                 "", error("the number of rounds is not a number: \"\\x001\""), 1},
+        cli_case{"utf8_space_between", "1 3\xc2\xa0" "7", "",
+                 error("participant 2: the rating is not a number: \"\\xC2\\xA07\""), 1},
+        cli_case{"ideographic_space_after_rounds",
+                 "1\xe3\x80\x80"
+                 "3 7",
+                 "", error("participant 1: the rating is not a number: \"\\xE3\\x80\\x803\""), 1},
+        cli_case{"arabic_digit", "1 \xd9\xa1 2", "",
+                 error("participant 1: the rating is not a number: \"\\xD9\\xA1\""), 1},
+        cli_case{"fullwidth_digit", "1 3 \xef\xbc\x91", "",
+                 error("participant 2: the rating is not a number: \"\\xEF\\xBC\\x91\""), 1},
+        cli_case{"high_byte_after_digit", "1 1\x80", "",
+                 error("participant 2: the rating is not a number: \"\\x80\""), 1}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(
     Options, Cli,
     ::testing::Values(
@@ -172,6 +200,44 @@ TEST(CliHelp, PrintsUsageToStdout) {
     EXPECT_NE(result.out.find("--version"), std::string::npos) << option;
     EXPECT_EQ(result.err, "") << option;
     EXPECT_EQ(result.status, 0) << option;
+  }
+}
+
+TEST(CliFaults, InputThroughAPipeInSmallPiecesWithPauses) {
+  std::string equal = "8";
+  for (int i = 0; i < 256; ++i)
+    equal += " 5";
+  for (const auto& [input, piece, answer] :
+       std::vector<std::tuple<std::string, std::size_t, std::string>>{
+           {"3\n4 2 3 1\n10 5 9 7\n", 1, "1\n"},
+           {"3\n4 2 3 1\n10 5 9 7\n", 3, "1\n"},
+           {equal, 5, "128\n"}}) {
+    child_options options;
+    options.input = input;
+    options.in = stream::pieces;
+    options.piece = piece;
+    options.pause_us = 300;
+    const auto result = run_child(RUNNER_UP_EXE, {}, options);
+    EXPECT_EQ(result.out, answer) << piece;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+  }
+}
+
+// A reader that is gone ends the program as it ends any filter: by SIGPIPE,
+// or, where SIGPIPE is ignored, by a write error. Never by success.
+TEST(CliFaults, ReaderOfStdoutGoneAway) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--version"}}) {
+    child_options options;
+    options.input = "1 3 7";
+    options.out = stream::gone;
+    const auto killed = run_child(RUNNER_UP_EXE, args, options);
+    EXPECT_EQ(killed.status, 128 + SIGPIPE);
+
+    options.ignore_sigpipe = true;
+    const auto refused = run_child(RUNNER_UP_EXE, args, options);
+    EXPECT_EQ(refused.err, error("write error: Broken pipe"));
+    EXPECT_EQ(refused.status, 1);
   }
 }
 

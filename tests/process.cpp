@@ -5,11 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 namespace runner_up::testing {
 
@@ -41,8 +44,9 @@ class temp_file {
   std::string path_;
 };
 
-// In the child: puts `path` opened with `flags` on `fd`, or closes fd.
-void place(int fd, stream kind, const std::string& path, int flags) {
+// In the child: puts what `kind` names on `fd`; `pipe_end` is the child's end
+// of the pipe for pieces and gone.
+void place(int fd, stream kind, const std::string& path, int flags, int pipe_end) {
   int opened = -1;
   switch (kind) {
     case stream::closed:
@@ -50,6 +54,10 @@ void place(int fd, stream kind, const std::string& path, int flags) {
       return;
     case stream::capture:
       opened = ::open(path.c_str(), flags);
+      break;
+    case stream::pieces:
+    case stream::gone:
+      opened = pipe_end;
       break;
     case stream::dev_full:
       opened = ::open("/dev/full", O_WRONLY);
@@ -81,18 +89,46 @@ child_result run_child(const std::string& program, const std::vector<std::string
     argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
 
+  int in_pipe[2] = {-1, -1};
+  int out_pipe[2] = {-1, -1};
+  if ((options.in == stream::pieces && ::pipe(in_pipe) != 0) ||
+      (options.out == stream::gone && ::pipe(out_pipe) != 0)) {
+    throw std::runtime_error("pipe failed");
+  }
+  if (options.out == stream::gone) {
+    ::close(out_pipe[0]);  // the reader goes away before anything is written
+    out_pipe[0] = -1;
+  }
+
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    place(STDERR_FILENO, stream::capture, err.path(), O_WRONLY | O_TRUNC);
-    place(STDIN_FILENO, options.in, in.path(), O_RDONLY);
-    place(STDOUT_FILENO, options.out, out.path(), O_WRONLY | O_TRUNC);
+    if (in_pipe[1] >= 0) ::close(in_pipe[1]);
+    place(STDERR_FILENO, stream::capture, err.path(), O_WRONLY | O_TRUNC, -1);
+    place(STDIN_FILENO, options.in, in.path(), O_RDONLY, in_pipe[0]);
+    place(STDOUT_FILENO, options.out, out.path(), O_WRONLY | O_TRUNC, out_pipe[1]);
     if (options.address_space != 0) {
       const rlimit limit{options.address_space, options.address_space};
       if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
     }
+    ::signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
+  }
+  if (out_pipe[1] >= 0) ::close(out_pipe[1]);
+  if (in_pipe[0] >= 0) {
+    ::close(in_pipe[0]);
+    // The parent must outlive a child that stops reading early.
+    const auto previous = ::signal(SIGPIPE, SIG_IGN);
+    std::string_view rest = options.input;
+    while (!rest.empty()) {
+      const std::size_t n = std::min(rest.size(), options.piece);
+      if (::write(in_pipe[1], rest.data(), n) != static_cast<ssize_t>(n)) break;
+      rest.remove_prefix(n);
+      ::usleep(static_cast<useconds_t>(options.pause_us));
+    }
+    ::close(in_pipe[1]);
+    ::signal(SIGPIPE, previous);
   }
   int wait_status = 0;
   if (::waitpid(pid, &wait_status, 0) != pid) throw std::runtime_error("waitpid failed");

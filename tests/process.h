@@ -6,13 +6,19 @@
 
 namespace runner_up::testing {
 
-enum class stream { capture, closed, dev_full, directory };
+// capture: a file (holding `input` for stdin), read back afterwards for stdout.
+// pieces: stdin is a pipe that gets `input` a few bytes at a time, with pauses.
+// gone: stdout is a pipe whose reader has already gone away.
+enum class stream { capture, closed, dev_full, directory, pieces, gone };
 
 struct child_options {
-  std::string input;                // fed on stdin when in == capture
-  stream in = stream::capture;      // capture: a file holding `input`
-  stream out = stream::capture;     // capture: read back into out
+  std::string input;  // fed on stdin when in is capture or pieces
+  stream in = stream::capture;
+  stream out = stream::capture;
   unsigned long address_space = 0;  // RLIMIT_AS in bytes, 0 for none
+  bool ignore_sigpipe = false;      // start the child with SIGPIPE ignored
+  std::size_t piece = 7;            // for pieces: bytes per write
+  int pause_us = 2000;              // for pieces: microseconds between writes
 };
 
 struct child_result {
