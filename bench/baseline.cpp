@@ -44,8 +44,8 @@ int main() {
     std::cin >> rating;
     first.emplace_back(c + 1, rating);
   }
-  for (auto d = static_cast<std::int32_t>(std::pow(2, n - 1)); static_cast<double>(d) < std::pow(2, n);
-       ++d) {
+  for (auto d = static_cast<std::int32_t>(std::pow(2, n - 1));
+       static_cast<double>(d) < std::pow(2, n); ++d) {
     std::cin >> rating;
     second.emplace_back(d + 1, rating);
   }

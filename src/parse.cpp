@@ -47,7 +47,7 @@ constexpr std::uint64_t space_bytes(std::uint64_t word) noexcept {
 
 std::uint64_t space_mask64(const char* p) noexcept {
   std::uint64_t mask = 0;
-  for (int word = 0; word < 8; ++word) {
+  for (std::size_t word = 0; word < 8; ++word) {
     // Gathers the eight flag bits, one per byte, into the top byte.
     const std::uint64_t flags = space_bytes(detail::load8(p + 8 * word)) >> 7;
     mask |= ((flags * 0x0102040810204080U) >> 56) << (8 * word);

@@ -69,7 +69,7 @@ struct sse41_kernel {
   // The same result as space_mask64.
   [[gnu::target("sse4.1")]] [[nodiscard]] static std::uint64_t spaces(const char* p) noexcept {
     std::uint64_t mask = 0;
-    for (int part = 0; part < 4; ++part) {
+    for (std::size_t part = 0; part < 4; ++part) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
       const __m128i blank = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '));
       const __m128i from_tab = _mm_sub_epi8(bytes, _mm_set1_epi8('\t'));

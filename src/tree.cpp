@@ -17,7 +17,8 @@ std::int32_t checked_size(const participant_list& list) {
 
 // The last entry with the highest rating in [first, last): what a bracket whose
 // leaves all stand on one level returns when the later block wins ties.
-entry last_highest(participant_list::const_iterator first, participant_list::const_iterator last) {
+entry last_highest(participant_list::const_iterator first,
+                   const participant_list::const_iterator& last) {
   entry best = *first;
   for (++first; first != last; ++first) {
     if (first->second >= best.second) best = *first;

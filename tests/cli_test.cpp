@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                       cli_case{"eight_equal", "3 1 1 1 1 1 1 1 1", "4\n", ""},
                       cli_case{"ties_in_halves", "2 6 6 6 2", "2\n", ""},
                       cli_case{"any_layout", "2\n4\n\n2 \t3\r\n\v\f1", "3\n", ""},
-                      cli_case{"trailing_data_ignored", std::string("1 3 7 8 x \xff\0", 13), "1\n",
+                      cli_case{"trailing_data_ignored", std::string("1 3 7 8 x \xff\0", 12), "1\n",
                                ""},
                       cli_case{"numbers_touch", "2 5-7+1-2", "3\n", ""},
                       cli_case{"signs_and_zeros", "+01 -0 +000", "1\n", ""},
@@ -165,8 +165,10 @@ INSTANTIATE_TEST_SUITE_P(
                              "1 3 7",
                              6),
                  "", error("the number of rounds is not a number: \"\\x001\""), 1},
-        cli_case{"utf8_space_between", "1 3\xc2\xa0" "7", "",
-                 error("participant 2: the rating is not a number: \"\\xC2\\xA07\""), 1},
+        cli_case{"utf8_space_between",
+                 "1 3\xc2\xa0"
+                 "7",
+                 "", error("participant 2: the rating is not a number: \"\\xC2\\xA07\""), 1},
         cli_case{"ideographic_space_after_rounds",
                  "1\xe3\x80\x80"
                  "3 7",

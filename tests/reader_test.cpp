@@ -129,9 +129,10 @@ TEST(Reader, WhitespaceIsTheSixCLocaleSpaces) {
 
 TEST(Reader, LongRunsOfLeadingZerosAcrossRefills) {
   const std::string zeros(5000, '0');
+  std::string both = zeros;
+  both.append("42 -").append(zeros).append("7");
   for (const std::size_t chunk : {std::size_t{1}, std::size_t{100}, SIZE_MAX}) {
-    EXPECT_EQ(read_all(zeros + "42 -" + zeros + "7", 64, chunk).values,
-              (std::vector<std::int32_t>{42, -7}));
+    EXPECT_EQ(read_all(both, 64, chunk).values, (std::vector<std::int32_t>{42, -7}));
     const read_all_result r = read_all("+" + zeros + "2147483648", 64, chunk);
     EXPECT_EQ(r.last, token_status::out_of_range);
     EXPECT_EQ(r.quote, "\"+0000000000000000000000000000000\"...");

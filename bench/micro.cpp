@@ -1,0 +1,116 @@
+// Google Benchmark micro-benchmarks: the reader by number length and sign mix,
+// for each kernel, and tree::winner. Each checks its result before it times.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "reader.h"
+#include "simd.h"
+#include "tournament.h"
+#include "tree.h"
+
+namespace {
+
+using namespace runner_up;
+
+enum class signs { positive, negative, mixed };
+
+struct sample {
+  std::string text;
+  std::int64_t count = 0;
+  std::int64_t sum = 0;
+};
+
+// Numbers of exactly `digits` digits (1 to 10, within int32), one per line.
+sample make_sample(int digits, signs mix) {
+  std::mt19937_64 rng(static_cast<std::uint64_t>(digits) * 31 + static_cast<std::uint64_t>(mix));
+  std::int64_t low = 1;
+  for (int i = 1; i < digits; ++i)
+    low *= 10;
+  const std::int64_t high = digits == 10 ? 2147483647 : low * 10 - 1;
+  std::uniform_int_distribution<std::int64_t> magnitude(digits == 1 ? 0 : low, high);
+  sample s;
+  for (; s.text.size() < (std::size_t{8} << 20); ++s.count) {
+    const bool negative = mix == signs::negative || (mix == signs::mixed && (rng() & 1) != 0);
+    const std::int64_t v = negative ? -magnitude(rng) : magnitude(rng);
+    s.text += std::to_string(v);
+    s.text += '\n';
+    s.sum += v;
+  }
+  return s;
+}
+
+template <class Kernel>
+std::int64_t read_sum(const sample& s) {
+  memory_source source(s.text);
+  reader in(source);
+  std::int64_t sum = 0;
+  auto sink = [&sum](std::int32_t value) { sum += value; };
+  if (in.read_many<Kernel>(s.count, sink) != token_status::ok) std::abort();
+  return sum;
+}
+
+#ifdef RUNNER_UP_HAVE_SSE41
+[[gnu::target("sse4.1")]] std::int64_t read_sum_sse41(const sample& s) {
+  return read_sum<sse41_kernel>(s);
+}
+#endif
+
+template <std::int64_t (*Read)(const sample&)>
+void BM_read(benchmark::State& state) {
+  const sample s =
+      make_sample(static_cast<int>(state.range(0)), static_cast<signs>(state.range(1)));
+  if (Read(s) != s.sum) {
+    state.SkipWithError("wrong sum");
+    return;
+  }
+  for (auto _ : state)
+    benchmark::DoNotOptimize(Read(s));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(s.text.size()));
+  state.counters["ns/value"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * s.count),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void reader_args(benchmark::internal::Benchmark* b) {
+  for (const int digits : {1, 4, 7, 10}) {
+    for (const int mix : {0, 1, 2})
+      b->Args({digits, mix});
+  }
+  b->ArgNames({"digits", "signs(+,-,mixed)"});
+}
+
+BENCHMARK(BM_read<read_sum<scalar_kernel>>)->Name("read/scalar")->Apply(reader_args);
+#ifdef RUNNER_UP_HAVE_SSE41
+BENCHMARK(BM_read<read_sum_sse41>)->Name("read/sse4.1")->Apply(reader_args);
+#endif
+
+void BM_winner(benchmark::State& state) {
+  std::mt19937 rng(5);
+  participant_list list;
+  const std::int32_t m = static_cast<std::int32_t>(state.range(0));
+  entry best{0, INT32_MIN};
+  for (std::int32_t i = 1; i <= m; ++i) {
+    list.emplace_back(i, static_cast<std::int32_t>(rng()));
+    if (list.back().second >= best.second) best = list.back();
+  }
+  const tree bracket(std::move(list));
+  if (bracket.winner() != best) {
+    state.SkipWithError("wrong champion");
+    return;
+  }
+  for (auto _ : state)
+    benchmark::DoNotOptimize(bracket.winner());
+  state.counters["ns/participant"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * m),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_winner)->Arg(1 << 10)->Arg(1 << 20)->Arg((1 << 20) + 12345);
+
+}  // namespace
+
+BENCHMARK_MAIN();
