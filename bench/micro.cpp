@@ -58,6 +58,9 @@ std::int64_t read_sum(const sample& s) {
 [[gnu::target("sse4.1")]] std::int64_t read_sum_sse41(const sample& s) {
   return read_sum<sse41_kernel>(s);
 }
+[[gnu::target(RUNNER_UP_AVX512_TARGET)]] std::int64_t read_sum_avx512(const sample& s) {
+  return read_sum<avx512_kernel>(s);
+}
 #endif
 
 template <std::int64_t (*Read)(const sample&)>
@@ -87,6 +90,10 @@ void reader_args(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_read<read_sum<scalar_kernel>>)->Name("read/scalar")->Apply(reader_args);
 #ifdef RUNNER_UP_HAVE_SSE41
 BENCHMARK(BM_read<read_sum_sse41>)->Name("read/sse4.1")->Apply(reader_args);
+// Registered only where the processor has it.
+const bool avx512_registered =
+    avx512_kernel::supported() &&
+    benchmark::RegisterBenchmark("read/avx512", BM_read<read_sum_avx512>)->Apply(reader_args);
 #endif
 
 void BM_winner(benchmark::State& state) {

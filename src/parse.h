@@ -124,9 +124,18 @@ struct signed_start {
 // Bit i set when the byte at p + i is one of the six spaces, for 64 bytes.
 [[nodiscard]] std::uint64_t space_mask64(const char* p) noexcept;
 
+// What a whole-block kernel found in a block (see avx512_kernel::parse_block).
+struct block_numbers {
+  int count;           // numbers that start in the block, or -1: read them one by one
+  std::uint64_t ends;  // bits at the spaces that end them, inside the block
+  int last_end;        // offset of the space after the last one, up to 79
+};
+
 // The portable pieces of the block reader (reader::read_many).
 struct scalar_kernel {
   static constexpr const char* name = "scalar";
+  // Reads numbers one at a time, with the masks for finding where they start.
+  static constexpr bool whole_blocks = false;
   [[nodiscard]] static const char* parse(const char* first, const char* last,
                                          std::int32_t& value) noexcept {
     return parse_short_int32(first, last, value);

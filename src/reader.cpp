@@ -34,15 +34,16 @@ std::size_t memory_source::read(char* buffer, std::size_t size) {
 reader::reader(byte_source& source, std::size_t capacity)
     : source_(source),
       capacity_(std::max(capacity, min_capacity)),
-      buffer_(std::make_unique<char[]>(capacity_ + padding)),
-      pos_(buffer_.get()),
+      buffer_(std::make_unique<char[]>(front_padding + capacity_ + padding)),
+      data_(buffer_.get() + front_padding),
+      pos_(data_),
       end_(pos_) {}
 
 bool reader::read_more() {
   if (eof_) return false;
   const auto kept = static_cast<std::size_t>(end_ - pos_);
-  std::memmove(buffer_.get(), pos_, kept);
-  pos_ = buffer_.get();
+  std::memmove(data_, pos_, kept);
+  pos_ = data_;
   const std::size_t got = source_.read(pos_ + kept, capacity_ - kept);
   set_end(pos_ + kept + got);
   if (got == 0) eof_ = true;

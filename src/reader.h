@@ -47,7 +47,7 @@ enum class token_status { ok, end_of_input, not_a_number, out_of_range };
 
 class reader {
  public:
-  static constexpr std::size_t default_capacity = std::size_t{1} << 20;
+  static constexpr std::size_t default_capacity = std::size_t{1} << 18;
   // Smallest buffer that always holds a token carried over a refill: a sign,
   // the leading zeros kept for quoting, ten digits and the byte after them.
   static constexpr std::size_t min_capacity = 64;
@@ -55,6 +55,9 @@ class reader {
   // of them is a sentinel that is neither a space nor a digit.
   static constexpr std::size_t padding = 64;
   static_assert(padding >= short_parse_overread + 1);
+  // Bytes before the data that may be read, never used: a block kernel loads
+  // the sixteen bytes that end a number, which may start before the data.
+  static constexpr std::size_t front_padding = 64;
   // Longest text quoted in an error message; longer texts end in "...".
   static constexpr std::size_t quote_limit = 32;
 
@@ -118,10 +121,36 @@ class reader {
     const char* block = pos_;
     const char* taken = pos_;       // the end of the last number taken
     std::uint64_t after_space = 1;  // the byte before pos_ ends no number
-    while (end_ - block >= block_size) {
+    constexpr std::ptrdiff_t reach = [] {
+      if constexpr (Kernel::whole_blocks) return Kernel::block_reach;
+      return block_size;
+    }();
+    while (end_ - block >= reach) {
       const std::uint64_t spaces = Kernel::spaces(block);
       std::uint64_t starts = ~spaces & (spaces << 1 | after_space);
       after_space = spaces >> 63;
+      if constexpr (Kernel::whole_blocks) {
+        std::int32_t values[block_size / 2 + 4];
+        const block_numbers found = Kernel::parse_block(block, starts, values);
+        if (found.count >= 0) {
+          if (count < found.count) {
+            // The last number wanted ends at the count-th space of the block.
+            std::uint64_t ends = found.ends;
+            hand_over(sink, values, static_cast<int>(count));
+            for (std::int64_t i = 1; i < count; ++i)
+              ends &= ends - 1;
+            taken = block + std::countr_zero(ends);
+            count = 0;
+            break;
+          }
+          hand_over(sink, values, found.count);
+          if (found.count > 0) taken = block + found.last_end;
+          count -= found.count;
+          if (count == 0) break;
+          block += block_size;
+          continue;
+        }
+      }
       for (; starts != 0; starts &= starts - 1) {
         const char* const start = block + std::countr_zero(starts);
         std::int32_t value = 0;
@@ -141,6 +170,17 @@ class reader {
     return count;
   }
 
+  // A sink may take a batch at once, through a call that need not be inlined.
+  template <class Sink>
+  [[gnu::always_inline]] static void hand_over(Sink& sink, const std::int32_t* values, int count) {
+    if constexpr (requires { sink.many(values, count); }) {
+      sink.many(values, count);
+    } else {
+      for (int i = 0; i < count; ++i)
+        sink(values[i]);
+    }
+  }
+
   token_status next_slow(std::int32_t& value);
   // Skips whitespace across refills; false at the end of the input.
   bool skip_space();
@@ -158,6 +198,7 @@ class reader {
   byte_source& source_;
   std::size_t capacity_;
   std::unique_ptr<char[]> buffer_;
+  char* data_;  // buffer_ past the front padding
   char* pos_;
   char* end_;
   bool eof_ = false;

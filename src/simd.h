@@ -7,7 +7,15 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #define RUNNER_UP_HAVE_SSE41 1
+// GCC 12 warns inside its own AVX-512 headers (their "undefined" vectors).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
+#else
+#include <immintrin.h>
+#endif
 
 #include <array>
 
@@ -39,6 +47,7 @@ inline constexpr digit_shuffles digit_shuffle_table = make_digit_shuffles();
 
 struct sse41_kernel {
   static constexpr const char* name = "sse4.1";
+  static constexpr bool whole_blocks = false;
 
   // The same contract and results as parse_short_int32.
   [[gnu::target("sse4.1")]] [[nodiscard]] static const char* parse(const char* first,
@@ -81,6 +90,162 @@ struct sse41_kernel {
   }
 
   [[nodiscard]] static bool supported() noexcept { return __builtin_cpu_supports("sse4.1"); }
+};
+
+#define RUNNER_UP_AVX512_TARGET \
+  "avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt,sse4.1"
+
+namespace detail {
+
+struct byte_tables {
+  alignas(64) std::array<char, 64> iota;         // 0, 1, .. 63
+  alignas(64) std::array<char, 64> lane_iota;    // 0 .. 15 in each 16-byte lane
+  alignas(64) std::array<char, 64> lane_number;  // 0 in lane 0, 1 in lane 1, ..
+};
+
+constexpr byte_tables make_byte_tables() {
+  byte_tables t{};
+  for (std::size_t i = 0; i < 64; ++i) {
+    t.iota[i] = static_cast<char>(i);
+    t.lane_iota[i] = static_cast<char>(i % 16);
+    t.lane_number[i] = static_cast<char>(i / 16);
+  }
+  return t;
+}
+
+inline constexpr byte_tables tables = make_byte_tables();
+
+}  // namespace detail
+
+// AVX-512 (with VBMI and VBMI2): all the numbers that start in a 64-byte block
+// at once. Masks check the whole block in a few instructions, then the numbers
+// are converted four at a time, one to each 16-byte lane. A block with
+// anything else in it goes number by number, as with sse41_kernel.
+struct avx512_kernel {
+  static constexpr const char* name = "avx512";
+  static constexpr bool whole_blocks = true;
+  // parse_block reads 16 bytes before the block and 64 after it, and needs
+  // the 16 after it to be data.
+  static constexpr std::ptrdiff_t block_reach = 80;
+
+  [[gnu::target(RUNNER_UP_AVX512_TARGET)]] [[nodiscard]] static const char* parse(
+      const char* first, const char* last, std::int32_t& value) noexcept {
+    return sse41_kernel::parse(first, last, value);
+  }
+
+  [[gnu::target(RUNNER_UP_AVX512_TARGET)]] [[nodiscard]] static std::uint64_t space_mask(
+      __m512i bytes) noexcept {
+    return _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(' ')) |
+           _mm512_cmple_epu8_mask(_mm512_sub_epi8(bytes, _mm512_set1_epi8('\t')),
+                                  _mm512_set1_epi8(4));
+  }
+
+  [[gnu::target(RUNNER_UP_AVX512_TARGET)]] [[nodiscard]] static std::uint64_t spaces(
+      const char* p) noexcept {
+    return space_mask(_mm512_loadu_si512(p));
+  }
+
+  // The numbers that start in the block (at the bits of `starts`), if every
+  // one is an optional sign and 1 to 10 digits followed by a space, within
+  // range: their values go to values[] (which needs room for 4 more), and the
+  // result tells how many there are and where they end. Otherwise count is -1
+  // and the caller reads the block number by number.
+  [[gnu::target(RUNNER_UP_AVX512_TARGET)]] [[nodiscard]] static block_numbers parse_block(
+      const char* block, std::uint64_t starts, std::int32_t* values) noexcept {
+    if (starts == 0) return {0, 0, 0};
+    const __m512i here = _mm512_loadu_si512(block);
+    const __m512i next = _mm512_loadu_si512(block + 64);
+    const std::uint64_t spaces_here = space_mask(here);
+    const std::uint64_t spaces_next = space_mask(next);
+    const __m512i zero = _mm512_set1_epi8('0');
+    const __m512i nine = _mm512_set1_epi8(9);
+    const std::uint64_t digits_here = _mm512_cmple_epu8_mask(_mm512_sub_epi8(here, zero), nine);
+    const std::uint64_t digits_next = _mm512_cmple_epu8_mask(_mm512_sub_epi8(next, zero), nine);
+    const std::uint64_t signs = (_mm512_cmpeq_epi8_mask(here, _mm512_set1_epi8('-')) |
+                                 _mm512_cmpeq_epi8_mask(here, _mm512_set1_epi8('+'))) &
+                                starts;
+
+    // From the first start on, whatever is not a space must be a digit or a
+    // sign that starts a number, and a digit must follow each sign.
+    const std::uint64_t from_first = ~((starts & (0 - starts)) - 1);
+    if ((~spaces_here & ~digits_here & ~signs & from_first) != 0) return {-1, 0, 0};
+    if (((signs << 1) & ~digits_here) != 0) return {-1, 0, 0};
+    if ((signs >> 63) != 0 && (digits_next & 1) == 0) return {-1, 0, 0};
+    // The last number may run on into the next block, digits up to a space.
+    const bool runs_on = (spaces_here >> 63) == 0;
+    const int rest = std::countr_zero(spaces_next);
+    if (runs_on && (rest > 15 || (~digits_next & ((std::uint64_t{1} << rest) - 1)) != 0)) {
+      return {-1, 0, 0};
+    }
+    const std::uint64_t ends = spaces_here & (~spaces_here << 1) & from_first;
+    const int count = std::popcount(starts);
+    const int last_end = runs_on ? 64 + rest : 63 - std::countl_zero(ends);
+
+    // Per number, one byte each: where it starts and ends, and its first byte.
+    const __m512i iota = _mm512_load_si512(detail::tables.iota.data());
+    const __m512i start_at = _mm512_maskz_compress_epi8(starts, iota);
+    __m512i end_at = _mm512_maskz_compress_epi8(ends, iota);
+    if (runs_on) {
+      end_at = _mm512_mask_set1_epi8(end_at, std::uint64_t{1} << (count - 1),
+                                     static_cast<char>(last_end));
+    }
+    const __m512i first_byte = _mm512_permutexvar_epi8(start_at, here);
+    const __mmask64 is_minus = _mm512_cmpeq_epi8_mask(first_byte, _mm512_set1_epi8('-'));
+    const __mmask64 is_signed =
+        is_minus | _mm512_cmpeq_epi8_mask(first_byte, _mm512_set1_epi8('+'));
+    const __m512i one = _mm512_set1_epi8(1);
+    const __m512i lengths = _mm512_mask_sub_epi8(_mm512_sub_epi8(end_at, start_at), is_signed,
+                                                 _mm512_sub_epi8(end_at, start_at), one);
+    const std::uint64_t numbers = (std::uint64_t{1} << count) - 1;  // count <= 32
+    if ((_mm512_cmpgt_epu8_mask(lengths, _mm512_set1_epi8(10)) & numbers) != 0) {
+      return {-1, 0, 0};
+    }
+    const __m512i negative_number = _mm512_maskz_mov_epi8(is_minus, one);
+
+    // The 128 bytes from 16 before the block: the sixteen that end number i
+    // start at its end offset.
+    const __m512i window_low = _mm512_loadu_si512(block - 16);
+    const __m512i window_high = _mm512_loadu_si512(block + 48);
+    const __m512i lane_iota = _mm512_load_si512(detail::tables.lane_iota.data());
+    const __m512i lane_number = _mm512_load_si512(detail::tables.lane_number.data());
+    const __m512i sixteen = _mm512_set1_epi8(16);
+    for (int group = 0; group < count; group += 4) {
+      const __m512i pick = _mm512_add_epi8(lane_number, _mm512_set1_epi8(static_cast<char>(group)));
+      const __m512i end = _mm512_permutexvar_epi8(pick, end_at);
+      const __m512i length = _mm512_permutexvar_epi8(pick, lengths);
+      const __m512i is_negative = _mm512_permutexvar_epi8(pick, negative_number);
+      const __m512i bytes =
+          _mm512_permutex2var_epi8(window_low, _mm512_add_epi8(end, lane_iota), window_high);
+      // Only the last `length` bytes of a lane are digits of its number.
+      const __mmask64 own = _mm512_cmpge_epu8_mask(_mm512_add_epi8(lane_iota, length), sixteen);
+      const __m512i digits = _mm512_maskz_sub_epi8(own, bytes, zero);
+      const __m512i pairs = _mm512_maddubs_epi16(digits, _mm512_set1_epi16(0x010A));
+      const __m512i fours = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00010064));
+      const __m512i eights =
+          _mm512_madd_epi16(_mm512_packus_epi32(fours, fours), _mm512_set1_epi32(0x00012710));
+      // Each lane: the top eight digits, the low eight, twice over.
+      const __m512i magnitude = _mm512_add_epi64(
+          _mm512_mul_epu32(eights, _mm512_set1_epi64(100000000)), _mm512_srli_epi64(eights, 32));
+      const __mmask8 negative = _mm512_test_epi64_mask(is_negative, is_negative);
+      const __m512i most = _mm512_set1_epi64(2147483647);
+      const __m512i limit = _mm512_mask_add_epi64(most, negative, most, _mm512_set1_epi64(1));
+      const int in_group = count - group < 4 ? count - group : 4;
+      const auto lanes = static_cast<__mmask8>((1U << (2 * in_group)) - 1);
+      if ((_mm512_cmpgt_epu64_mask(magnitude, limit) & lanes) != 0) return {-1, 0, 0};
+      const __m512i value =
+          _mm512_mask_sub_epi64(magnitude, negative, _mm512_setzero_si512(), magnitude);
+      const __m512i one_per_lane = _mm512_maskz_compress_epi64(0x55, value);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(values + group),
+                       _mm256_castsi256_si128(_mm512_cvtepi64_epi32(one_per_lane)));
+    }
+    return {count, ends, last_end};
+  }
+
+  [[nodiscard]] static bool supported() noexcept {
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
+           __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2");
+  }
 };
 
 }  // namespace runner_up

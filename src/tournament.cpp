@@ -32,6 +32,29 @@ std::string rating_error(reader& in, token_status status, std::int32_t number, s
   return where + "could not be read";
 }
 
+// Appends participants to a list, numbering them on from where it started.
+class appender {
+ public:
+  appender(participant_list& list, std::int32_t number) : list_(list), number_(number) {}
+
+  [[gnu::always_inline]] void operator()(std::int32_t rating) {
+    list_.emplace_back(++number_, rating);
+  }
+
+  // Out of line and flattened: in the large SIMD loops the compiler would
+  // otherwise leave emplace_back uninlined, a call per participant.
+  [[gnu::noinline, gnu::flatten]] void many(const std::int32_t* ratings, int count) {
+    for (int i = 0; i < count; ++i)
+      list_.emplace_back(++number_, ratings[i]);
+  }
+
+  [[nodiscard]] std::int32_t number() const { return number_; }
+
+ private:
+  participant_list& list_;
+  std::int32_t number_;
+};
+
 // Appends the ratings of participants first_number + 1 .. first_number + count.
 template <class Kernel>
 [[gnu::always_inline]] inline std::optional<std::string> read_half_with(reader& in,
@@ -39,10 +62,9 @@ template <class Kernel>
                                                                         std::int32_t first_number,
                                                                         std::int32_t count,
                                                                         std::int32_t total) {
-  std::int32_t number = first_number;
-  auto append = [&list, &number](std::int32_t rating) { list.emplace_back(++number, rating); };
+  appender append(list, first_number);
   const token_status status = in.read_many<Kernel>(count, append);
-  if (status != token_status::ok) return rating_error(in, status, number + 1, total);
+  if (status != token_status::ok) return rating_error(in, status, append.number() + 1, total);
   return std::nullopt;
 }
 
@@ -64,10 +86,17 @@ std::optional<std::string> read_half_scalar(reader& in, participant_list& list,
                                                                      std::int32_t total) {
   return read_half_with<sse41_kernel>(in, list, first_number, count, total);
 }
+
+[[gnu::target(RUNNER_UP_AVX512_TARGET)]] std::optional<std::string> read_half_avx512(
+    reader& in, participant_list& list, std::int32_t first_number, std::int32_t count,
+    std::int32_t total) {
+  return read_half_with<avx512_kernel>(in, list, first_number, count, total);
+}
 #endif
 
 half_reader reader_for(kernel choice) {
 #ifdef RUNNER_UP_HAVE_SSE41
+  if (choice == kernel::avx512 && avx512_kernel::supported()) return read_half_avx512;
   if (choice == kernel::sse41 && sse41_kernel::supported()) return read_half_sse41;
 #endif
   (void)choice;
@@ -80,6 +109,7 @@ std::vector<kernel> available_kernels() {
   std::vector<kernel> kernels = {kernel::scalar};
 #ifdef RUNNER_UP_HAVE_SSE41
   if (sse41_kernel::supported()) kernels.push_back(kernel::sse41);
+  if (avx512_kernel::supported()) kernels.push_back(kernel::avx512);
 #endif
   return kernels;
 }
@@ -89,7 +119,15 @@ kernel best_kernel() {
 }
 
 std::string_view kernel_name(kernel k) {
-  return k == kernel::sse41 ? "sse4.1" : "scalar";
+  switch (k) {
+    case kernel::scalar:
+      return scalar_kernel::name;
+    case kernel::sse41:
+      return "sse4.1";
+    case kernel::avx512:
+      return "avx512";
+  }
+  return "unknown";
 }
 
 verdict find_runner_up(byte_source& input, std::size_t buffer_capacity, kernel choice) {

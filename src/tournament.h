@@ -22,7 +22,7 @@ struct verdict {
 
 // How the ratings are read: the portable code, or SIMD where the processor
 // has it. All give the same results.
-enum class kernel { scalar, sse41 };
+enum class kernel { scalar, sse41, avx512 };
 
 // The kernels this processor runs, the fastest last.
 [[nodiscard]] std::vector<kernel> available_kernels();

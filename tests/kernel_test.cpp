@@ -29,6 +29,12 @@ token_status read_many_into(reader& in, std::int64_t count, std::vector<std::int
 }
 
 #ifdef RUNNER_UP_HAVE_SSE41
+[[gnu::target(RUNNER_UP_AVX512_TARGET)]] token_status read_many_avx512(
+    reader& in, std::int64_t count, std::vector<std::int32_t>& out) {
+  auto sink = [&out](std::int32_t value) { out.push_back(value); };
+  return in.read_many<avx512_kernel>(count, sink);
+}
+
 [[gnu::target("sse4.1")]] token_status read_many_sse41(reader& in, std::int64_t count,
                                                        std::vector<std::int32_t>& out) {
   auto sink = [&out](std::int32_t value) { out.push_back(value); };
@@ -42,6 +48,9 @@ std::vector<kernel_under_test> kernels() {
 #ifdef RUNNER_UP_HAVE_SSE41
   if (sse41_kernel::supported()) {
     all.push_back({kernel::sse41, sse41_kernel::parse, sse41_kernel::spaces, read_many_sse41});
+  }
+  if (avx512_kernel::supported()) {
+    all.push_back({kernel::avx512, avx512_kernel::parse, avx512_kernel::spaces, read_many_avx512});
   }
 #endif
   EXPECT_EQ(all.size(), available_kernels().size());
