@@ -1,5 +1,7 @@
 #include "reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +17,16 @@ namespace {
 }
 
 }  // namespace
+
+fd_source::fd_source(int fd) noexcept : fd_(fd) {
+#ifdef F_SETPIPE_SZ
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode)) {
+    // Only a wish: the system's limit for unprivileged users may refuse it.
+    (void)::fcntl(fd, F_SETPIPE_SZ, 1 << 20);
+  }
+#endif
+}
 
 std::size_t fd_source::read(char* buffer, std::size_t size) {
   for (;;) {

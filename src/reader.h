@@ -23,7 +23,9 @@ class byte_source {
 // A file descriptor, read with read(2). It is not closed here.
 class fd_source final : public byte_source {
  public:
-  explicit fd_source(int fd) noexcept : fd_(fd) {}
+  // On a pipe, asks for a larger pipe buffer: the writer then runs ahead
+  // further and each read brings more, with fewer switches between the two.
+  explicit fd_source(int fd) noexcept;
   std::size_t read(char* buffer, std::size_t size) override;
 
  private:
