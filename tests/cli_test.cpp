@@ -32,16 +32,22 @@ void PrintTo(const cli_case& c, std::ostream* os) {
 
 class Cli : public ::testing::TestWithParam<cli_case> {};
 
+// The program as tested here, and as shipped: without sanitizers it has its own
+// operator new, which a sanitized build leaves out.
+const std::vector<std::string> programs = {RUNNER_UP_EXE, RUNNER_UP_PLAIN_EXE};
+
 TEST_P(Cli, OutputErrorsAndStatus) {
   const cli_case& c = GetParam();
   child_options options;
   options.input = c.input;
   options.in = c.in;
   options.out = c.out_to;
-  const auto result = run_child(RUNNER_UP_EXE, c.args, options);
-  EXPECT_EQ(result.out, c.out);
-  EXPECT_EQ(result.err, c.err);
-  EXPECT_EQ(result.status, c.status);
+  for (const std::string& program : programs) {
+    const auto result = run_child(program, c.args, options);
+    EXPECT_EQ(result.out, c.out) << program;
+    EXPECT_EQ(result.err, c.err) << program;
+    EXPECT_EQ(result.status, c.status) << program;
+  }
 }
 
 std::string error(const std::string& message) {
