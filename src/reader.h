@@ -127,31 +127,40 @@ class reader {
       if constexpr (Kernel::whole_blocks) return Kernel::block_reach;
       return block_size;
     }();
+    // Whole-block kernels collect values over many blocks and hand them over
+    // together: the call would otherwise cost its registers every block.
+    constexpr int batch = Kernel::whole_blocks ? 256 : 0;
+    std::int32_t pending[static_cast<std::size_t>(batch + block_size / 2 + 4)];
+    int held = 0;
     while (end_ - block >= reach) {
       const std::uint64_t spaces = Kernel::spaces(block);
       std::uint64_t starts = ~spaces & (spaces << 1 | after_space);
       after_space = spaces >> 63;
       if constexpr (Kernel::whole_blocks) {
-        std::int32_t values[block_size / 2 + 4];
-        const block_numbers found = Kernel::parse_block(block, starts, values);
+        const block_numbers found = Kernel::parse_block(block, starts, pending + held);
         if (found.count >= 0) {
-          if (count < found.count) {
+          if (count <= found.count) {
             // The last number wanted ends at the count-th space of the block.
             std::uint64_t ends = found.ends;
-            hand_over(sink, values, static_cast<int>(count));
             for (std::int64_t i = 1; i < count; ++i)
               ends &= ends - 1;
-            taken = block + std::countr_zero(ends);
+            taken = block + (count == found.count ? found.last_end : std::countr_zero(ends));
+            held += static_cast<int>(count);
             count = 0;
             break;
           }
-          hand_over(sink, values, found.count);
+          held += found.count;
           if (found.count > 0) taken = block + found.last_end;
           count -= found.count;
-          if (count == 0) break;
+          if (held >= batch) {
+            hand_over(sink, pending, held);
+            held = 0;
+          }
           block += block_size;
           continue;
         }
+        hand_over(sink, pending, held);
+        held = 0;
       }
       for (; starts != 0; starts &= starts - 1) {
         const char* const start = block + std::countr_zero(starts);
@@ -168,6 +177,7 @@ class reader {
       if (count == 0) break;
       block += block_size;
     }
+    hand_over(sink, pending, held);
     pos_ += taken - pos_;
     return count;
   }
