@@ -77,6 +77,7 @@ def main():
     parser.add_argument("--sizes", default="20,24", help="n for int32 inputs")
     parser.add_argument("--with-30", action="store_true",
                         help="also n = 30 with one-digit ratings (no baseline: it needs > 24 GiB)")
+    parser.add_argument("--runs-30", type=int, default=3, help="runs for n = 30")
     args = parser.parse_args()
 
     program = os.path.join(args.build, "runner-up")
@@ -105,7 +106,8 @@ def main():
         times = {name: [] for name, _, _ in contenders}
         peaks = {name: 0 for name, _, _ in contenders}
         answers = {}
-        for run in range(args.runs):
+        runs = args.runs_30 if rounds == 30 else args.runs
+        for run in range(runs):
             # Interleaved, and rotated so that no program always runs right
             # after the same one (a large process's exit leaves the next run
             # memory that the hypervisor must back again).
@@ -141,7 +143,7 @@ def main():
         verdicts.append((rounds, mode, answer, main_time, pipe_time, medians.get("baseline < file"),
                          medians["wc -l < file"], peaks["runner-up < file"], budget))
 
-    print(f"runner-up benchmark: {args.runs} interleaved runs each, medians; "
+    print(f"runner-up benchmark: {args.runs} interleaved runs each ({args.runs_30} for n=30), medians; "
           f"{os.cpu_count()} CPUs, {os.uname().release}")
     header = (f"{'input':<24} {'program':<20} {'median s':>9} {'MB/s':>8} {'ns/rating':>9} "
               f"{'peak MiB':>9} {'B/rating':>8} {'x baseline':>10} {'x wc -l':>8}")

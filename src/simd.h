@@ -43,6 +43,24 @@ constexpr digit_shuffles make_digit_shuffles() {
 
 inline constexpr digit_shuffles digit_shuffle_table = make_digit_shuffles();
 
+struct byte_tables {
+  alignas(64) std::array<char, 64> iota;         // 0, 1, .. 63
+  alignas(64) std::array<char, 64> lane_iota;    // 0 .. 15 in each 16-byte lane
+  alignas(64) std::array<char, 64> lane_number;  // 0 in lane 0, 1 in lane 1, ..
+};
+
+constexpr byte_tables make_byte_tables() {
+  byte_tables t{};
+  for (std::size_t i = 0; i < 64; ++i) {
+    t.iota[i] = static_cast<char>(i);
+    t.lane_iota[i] = static_cast<char>(i % 16);
+    t.lane_number[i] = static_cast<char>(i / 16);
+  }
+  return t;
+}
+
+inline constexpr byte_tables tables = make_byte_tables();
+
 }  // namespace detail
 
 struct sse41_kernel {
@@ -94,28 +112,6 @@ struct sse41_kernel {
 
 #define RUNNER_UP_AVX512_TARGET \
   "avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt,sse4.1"
-
-namespace detail {
-
-struct byte_tables {
-  alignas(64) std::array<char, 64> iota;         // 0, 1, .. 63
-  alignas(64) std::array<char, 64> lane_iota;    // 0 .. 15 in each 16-byte lane
-  alignas(64) std::array<char, 64> lane_number;  // 0 in lane 0, 1 in lane 1, ..
-};
-
-constexpr byte_tables make_byte_tables() {
-  byte_tables t{};
-  for (std::size_t i = 0; i < 64; ++i) {
-    t.iota[i] = static_cast<char>(i);
-    t.lane_iota[i] = static_cast<char>(i % 16);
-    t.lane_number[i] = static_cast<char>(i / 16);
-  }
-  return t;
-}
-
-inline constexpr byte_tables tables = make_byte_tables();
-
-}  // namespace detail
 
 // AVX-512 (with VBMI and VBMI2): all the numbers that start in a 64-byte block
 // at once. Masks check the whole block in a few instructions, then the numbers
