@@ -88,7 +88,11 @@ class reader {
   [[gnu::always_inline]] token_status read_many(std::int64_t count, Sink& sink) {
     while (count > 0) {
       if (end_ - pos_ > block_size) {
-        count = read_blocks<Kernel>(count, sink);
+        if constexpr (Kernel::whole_blocks) {
+          count = read_whole_blocks<Kernel>(count, sink);
+        } else {
+          count = read_blocks<Kernel>(count, sink);
+        }
         if (count == 0) break;
       }
       // Whatever the blocks leave, one number at a time: a buffer's tail,
@@ -123,63 +127,89 @@ class reader {
     const char* block = pos_;
     const char* taken = pos_;       // the end of the last number taken
     std::uint64_t after_space = 1;  // the byte before pos_ ends no number
-    constexpr std::ptrdiff_t reach = [] {
-      if constexpr (Kernel::whole_blocks) return Kernel::block_reach;
-      return block_size;
-    }();
-    // Whole-block kernels collect values over many blocks and hand them over
-    // together: the call would otherwise cost its registers every block.
-    constexpr int batch = Kernel::whole_blocks ? 256 : 0;
-    std::int32_t pending[static_cast<std::size_t>(batch + block_size / 2 + 4)];
-    int held = 0;
-    while (end_ - block >= reach) {
+    while (end_ - block >= block_size) {
       const std::uint64_t spaces = Kernel::spaces(block);
-      std::uint64_t starts = ~spaces & (spaces << 1 | after_space);
+      const std::uint64_t starts = ~spaces & (spaces << 1 | after_space);
       after_space = spaces >> 63;
-      if constexpr (Kernel::whole_blocks) {
-        const block_numbers found = Kernel::parse_block(block, starts, pending + held);
-        if (found.count >= 0) {
-          if (count <= found.count) {
-            // The last number wanted ends at the count-th space of the block.
-            std::uint64_t ends = found.ends;
-            for (std::int64_t i = 1; i < count; ++i)
-              ends &= ends - 1;
-            taken = block + (count == found.count ? found.last_end : std::countr_zero(ends));
-            held += static_cast<int>(count);
-            count = 0;
-            break;
-          }
-          held += found.count;
-          if (found.count > 0) taken = block + found.last_end;
-          count -= found.count;
-          if (held >= batch) {
-            hand_over(sink, pending, held);
-            held = 0;
-          }
-          block += block_size;
-          continue;
-        }
-        hand_over(sink, pending, held);
-        held = 0;
-      }
-      for (; starts != 0; starts &= starts - 1) {
-        const char* const start = block + std::countr_zero(starts);
-        std::int32_t value = 0;
-        const char* const number_end = Kernel::parse(start, end_, value);
-        if (number_end == nullptr || !is_space(static_cast<unsigned char>(*number_end))) {
-          pos_ += start - pos_;
-          return count;
-        }
-        sink(value);
-        taken = number_end;
-        if (--count == 0) break;
-      }
+      if (!read_each<Kernel>(block, starts, count, sink, taken)) return count;
       if (count == 0) break;
       block += block_size;
     }
-    hand_over(sink, pending, held);
     pos_ += taken - pos_;
     return count;
+  }
+
+  // read_blocks for kernels that parse all numbers of a block at once. The
+  // values of up to `batch` numbers are collected and then handed over, out
+  // of the inner loop: a call there would cost the vector registers every
+  // block. A block with anything else in it goes number by number.
+  template <class Kernel, class Sink>
+  [[gnu::always_inline]] std::int64_t read_whole_blocks(std::int64_t count, Sink& sink) {
+    constexpr int batch = 256;
+    std::int32_t pending[static_cast<std::size_t>(batch + block_size / 2 + 4)];
+    const char* block = pos_;
+    const char* taken = pos_;
+    std::uint64_t after_space = 1;
+    while (end_ - block >= Kernel::block_reach) {
+      int held = 0;
+      bool plain = true;
+      do {
+        const std::uint64_t spaces = Kernel::spaces(block);
+        const std::uint64_t starts = ~spaces & (spaces << 1 | after_space);
+        const block_numbers found = Kernel::parse_block(block, starts, pending + held);
+        if (found.count < 0) {
+          plain = false;
+          break;
+        }
+        after_space = spaces >> 63;
+        if (count <= found.count) {
+          // The last number wanted ends at the count-th space of the block.
+          std::uint64_t ends = found.ends;
+          for (std::int64_t i = 1; i < count; ++i)
+            ends &= ends - 1;
+          taken = block + (count == found.count ? found.last_end : std::countr_zero(ends));
+          held += static_cast<int>(count);
+          count = 0;
+          break;
+        }
+        held += found.count;
+        count -= found.count;
+        if (found.count > 0) taken = block + found.last_end;
+        block += block_size;
+      } while (held < batch && end_ - block >= Kernel::block_reach);
+      hand_over(sink, pending, held);
+      if (count == 0) break;
+      if (!plain) {
+        const std::uint64_t spaces = Kernel::spaces(block);
+        const std::uint64_t starts = ~spaces & (spaces << 1 | after_space);
+        after_space = spaces >> 63;
+        if (!read_each<Kernel>(block, starts, count, sink, taken)) return count;
+        if (count == 0) break;
+        block += block_size;
+      }
+    }
+    pos_ += taken - pos_;
+    return count;
+  }
+
+  // The numbers at the bits of `starts` in a block, one at a time. False, with
+  // pos_ at its start, at a number that is not plain or that no space follows.
+  template <class Kernel, class Sink>
+  [[gnu::always_inline]] bool read_each(const char* block, std::uint64_t starts,
+                                        std::int64_t& count, Sink& sink, const char*& taken) {
+    for (; starts != 0; starts &= starts - 1) {
+      const char* const start = block + std::countr_zero(starts);
+      std::int32_t value = 0;
+      const char* const number_end = Kernel::parse(start, end_, value);
+      if (number_end == nullptr || !is_space(static_cast<unsigned char>(*number_end))) {
+        pos_ += start - pos_;
+        return false;
+      }
+      sink(value);
+      taken = number_end;
+      if (--count == 0) break;
+    }
+    return true;
   }
 
   // A sink may take a batch at once, through a call that need not be inlined.
