@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <set>
+#include <type_traits>
 #include <vector>
 
 #include "tree.h"
@@ -22,7 +23,8 @@ struct recording_allocator {
   explicit recording_allocator(const recording_allocator<U>& other) : sizes(other.sizes) {}
 
   T* allocate(std::size_t n) {
-    sizes->push_back(n * sizeof(T));
+    // Blocks of entries only; the list also allocates its map of pointers.
+    if constexpr (std::is_same_v<T, entry>) sizes->push_back(n * sizeof(entry));
     return std::allocator<T>().allocate(n);
   }
   void deallocate(T* p, std::size_t n) { std::allocator<T>().deallocate(p, n); }
