@@ -128,9 +128,7 @@ class reader {
     const char* taken = pos_;       // the end of the last number taken
     std::uint64_t after_space = 1;  // the byte before pos_ ends no number
     while (end_ - block >= block_size) {
-      const std::uint64_t spaces = Kernel::spaces(block);
-      const std::uint64_t starts = ~spaces & (spaces << 1 | after_space);
-      after_space = spaces >> 63;
+      const std::uint64_t starts = starts_in<Kernel>(block, after_space);
       if (!read_each<Kernel>(block, starts, count, sink, taken)) return count;
       if (count == 0) break;
       block += block_size;
@@ -153,15 +151,17 @@ class reader {
     while (end_ - block >= Kernel::block_reach) {
       int held = 0;
       bool plain = true;
+      std::uint64_t starts = 0;
+      std::uint64_t carry = after_space;
       do {
-        const std::uint64_t spaces = Kernel::spaces(block);
-        const std::uint64_t starts = ~spaces & (spaces << 1 | after_space);
+        carry = after_space;
+        starts = starts_in<Kernel>(block, carry);
         const block_numbers found = Kernel::parse_block(block, starts, pending + held);
         if (found.count < 0) {
           plain = false;
           break;
         }
-        after_space = spaces >> 63;
+        after_space = carry;
         if (count <= found.count) {
           // The last number wanted ends at the count-th space of the block.
           std::uint64_t ends = found.ends;
@@ -180,9 +180,7 @@ class reader {
       hand_over(sink, pending, held);
       if (count == 0) break;
       if (!plain) {
-        const std::uint64_t spaces = Kernel::spaces(block);
-        const std::uint64_t starts = ~spaces & (spaces << 1 | after_space);
-        after_space = spaces >> 63;
+        after_space = carry;
         if (!read_each<Kernel>(block, starts, count, sink, taken)) return count;
         if (count == 0) break;
         block += block_size;
@@ -190,6 +188,18 @@ class reader {
     }
     pos_ += taken - pos_;
     return count;
+  }
+
+  // The bits of the bytes in a block that start a number: not spaces, after a
+  // space. after_space says whether the byte before the block is one, and
+  // comes back saying it of the block's last byte.
+  template <class Kernel>
+  [[gnu::always_inline]] static std::uint64_t starts_in(const char* block,
+                                                        std::uint64_t& after_space) {
+    const std::uint64_t spaces = Kernel::spaces(block);
+    const std::uint64_t starts = ~spaces & (spaces << 1 | after_space);
+    after_space = spaces >> 63;
+    return starts;
   }
 
   // The numbers at the bits of `starts` in a block, one at a time. False, with
