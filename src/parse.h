@@ -133,7 +133,6 @@ struct block_numbers {
 
 // The portable pieces of the block reader (reader::read_many).
 struct scalar_kernel {
-  static constexpr const char* name = "scalar";
   // Reads numbers one at a time, with the masks for finding where they start.
   static constexpr bool whole_blocks = false;
   [[nodiscard]] static const char* parse(const char* first, const char* last,

@@ -65,8 +65,9 @@ class reader {
 
   explicit reader(byte_source& source, std::size_t capacity = default_capacity);
 
-  // Skips whitespace and reads one number; value is set only on ok. On not_a_number or out_of_range
-  // the reader stays at the start of the offending text, for quote().
+  // Skips whitespace and reads one number; value is set only on ok. On
+  // not_a_number or out_of_range the reader stays at the start of the
+  // offending text, for quote().
   token_status next(std::int32_t& value) {
     // *end_ is never a space, so the scan stops there at the latest.
     char* p = pos_;

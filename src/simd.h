@@ -1,4 +1,4 @@
-// SSE4.1 versions of the block reader's pieces, chosen at run time.
+// SIMD versions of the block reader's pieces (SSE4.1, AVX-512), chosen at run time.
 #pragma once
 
 #include <cstdint>
@@ -64,7 +64,6 @@ inline constexpr byte_tables tables = make_byte_tables();
 }  // namespace detail
 
 struct sse41_kernel {
-  static constexpr const char* name = "sse4.1";
   static constexpr bool whole_blocks = false;
 
   // The same contract and results as parse_short_int32.
@@ -118,7 +117,6 @@ struct sse41_kernel {
 // are converted four at a time, one to each 16-byte lane. A block with
 // anything else in it goes number by number, as with sse41_kernel.
 struct avx512_kernel {
-  static constexpr const char* name = "avx512";
   static constexpr bool whole_blocks = true;
   // parse_block reads 16 bytes before the block and 64 after it, and needs
   // the 16 after it to be data.

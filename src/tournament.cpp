@@ -125,7 +125,7 @@ kernel best_kernel() {
 std::string_view kernel_name(kernel k) {
   switch (k) {
     case kernel::scalar:
-      return scalar_kernel::name;
+      return "scalar";
     case kernel::sse41:
       return "sse4.1";
     case kernel::avx512:
