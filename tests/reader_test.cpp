@@ -147,6 +147,13 @@ struct error_case {
   std::string quote;
 };
 
+// The quote of a run of one character longer than the quote limit.
+std::string quoted_run(char c) {
+  std::string quote = "\"";
+  quote.append(reader::quote_limit, c).append("\"...");
+  return quote;
+}
+
 void PrintTo(const error_case& c, std::ostream* os) {
   *os << c.name;
 }
@@ -179,9 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                       error_case{"too_small_then_junk", "-2147483649x", 0,
                                  token_status::out_of_range, "\"-2147483649\""},
                       error_case{"long_number", std::string(40, '9'), 0, token_status::out_of_range,
-                                 "\"" + std::string(32, '9') + "\"..."},
-                      error_case{"long_word", std::string(40, 'w'), 0, nan,
-                                 "\"" + std::string(32, 'w') + "\"..."},
+                                 quoted_run('9')},
+                      error_case{"long_word", std::string(40, 'w'), 0, nan, quoted_run('w')},
                       error_case{"escaped", std::string("a\"\\\x01\x80\xff", 6), 0, nan,
                                  "\"a\\\"\\\\\\x01\\x80\\xFF\""},
                       error_case{"nul", std::string("7\0", 2), 1, nan, "\"\\x00\""},

@@ -14,10 +14,9 @@ namespace {
 
 using runner_up::token_status;
 
-void require(bool condition, const char* what, std::string_view detail = {}) {
+void require(bool condition, const char* what, const std::string& detail = {}) {
   if (condition) return;
-  std::fprintf(stderr, "property violated: %s %.*s\n", what, static_cast<int>(detail.size()),
-               detail.data());
+  std::fprintf(stderr, "property violated: %s %s\n", what, detail.c_str());
   std::abort();
 }
 
