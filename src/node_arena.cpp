@@ -43,6 +43,7 @@ void* node_arena::allocate() noexcept {
   if (next_ == committed_) {
     if (committed_ + commit_step > base_ + reservation_ ||
         ::mprotect(committed_, commit_step, PROT_READ | PROT_WRITE) != 0) {
+      failed_ = true;  // no retry, a system call, for every later block
       return nullptr;
     }
     committed_ += commit_step;

@@ -264,6 +264,21 @@ TEST(CliMemory, ExhaustedMemoryIsACleanError) {
   EXPECT_EQ(result.status, 1);
 }
 
+// A data limit leaves the arena its reservation (address space only) and
+// makes it fail when it commits memory, and malloc after it.
+TEST(CliMemory, ExhaustedMemoryInTheArenaIsACleanError) {
+  std::string input = "30";
+  for (int i = 0; i < 6'000'000; ++i)
+    input += " 1";
+  child_options options;
+  options.input = input;
+  options.data_limit = 32UL << 20;
+  const auto result = run_child(RUNNER_UP_PLAIN_EXE, {}, options);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err.rfind("runner-up: out of memory after reading ", 0), 0U) << result.err;
+  EXPECT_EQ(result.status, 1);
+}
+
 TEST(CliMemory, ShortInputAfterAHugeHeaderNeedsLittleMemory) {
   child_options options;
   options.input = "30 1 2 3";

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 namespace runner_up::testing {
 
@@ -107,9 +108,10 @@ child_result run_child(const std::string& program, const std::vector<std::string
     place(STDERR_FILENO, stream::capture, err.path(), O_WRONLY | O_TRUNC, -1);
     place(STDIN_FILENO, options.in, in.path(), O_RDONLY, in_pipe[0]);
     place(STDOUT_FILENO, options.out, out.path(), O_WRONLY | O_TRUNC, out_pipe[1]);
-    if (options.address_space != 0) {
-      const rlimit limit{options.address_space, options.address_space};
-      if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
+    for (const auto& [resource, bytes] : {std::pair{RLIMIT_AS, options.address_space},
+                                          std::pair{RLIMIT_DATA, options.data_limit}}) {
+      const rlimit limit{bytes, bytes};
+      if (bytes != 0 && ::setrlimit(resource, &limit) != 0) ::_exit(126);
     }
     ::signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
     ::execv(program.c_str(), argv.data());

@@ -16,6 +16,7 @@ struct child_options {
   stream in = stream::capture;
   stream out = stream::capture;
   unsigned long address_space = 0;  // RLIMIT_AS in bytes, 0 for none
+  unsigned long data_limit = 0;     // RLIMIT_DATA in bytes, 0 for none
   bool ignore_sigpipe = false;      // start the child with SIGPIPE ignored
   std::size_t piece = 7;            // for pieces: bytes per write
   int pause_us = 2000;              // for pieces: microseconds between writes
