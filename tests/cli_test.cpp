@@ -250,33 +250,24 @@ TEST(CliFaults, ReaderOfStdoutGoneAway) {
 }
 
 // Run without sanitizers: they reserve more address space than any limit here.
+// An address-space limit makes the arena's reservation fail, so malloc runs
+// out; a data limit leaves the reservation (address space only) and makes the
+// arena fail when it commits memory, and malloc after it.
 TEST(CliMemory, ExhaustedMemoryIsACleanError) {
   std::string input = "30";
   for (int i = 0; i < 6'000'000; ++i)
     input += " 1";
-  child_options options;
-  options.input = input;
-  options.address_space = 48UL << 20;
-  const auto result = run_child(RUNNER_UP_PLAIN_EXE, {}, options);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err.rfind("runner-up: out of memory after reading ", 0), 0U) << result.err;
-  EXPECT_EQ(result.err.find('\n'), result.err.size() - 1);
-  EXPECT_EQ(result.status, 1);
-}
-
-// A data limit leaves the arena its reservation (address space only) and
-// makes it fail when it commits memory, and malloc after it.
-TEST(CliMemory, ExhaustedMemoryInTheArenaIsACleanError) {
-  std::string input = "30";
-  for (int i = 0; i < 6'000'000; ++i)
-    input += " 1";
-  child_options options;
-  options.input = input;
-  options.data_limit = 32UL << 20;
-  const auto result = run_child(RUNNER_UP_PLAIN_EXE, {}, options);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err.rfind("runner-up: out of memory after reading ", 0), 0U) << result.err;
-  EXPECT_EQ(result.status, 1);
+  for (const bool data : {false, true}) {
+    child_options options;
+    options.input = input;
+    // The address space holds the program and its libraries as well.
+    (data ? options.data_limit : options.address_space) = (data ? 32UL : 48UL) << 20;
+    const auto result = run_child(RUNNER_UP_PLAIN_EXE, {}, options);
+    EXPECT_EQ(result.out, "") << data;
+    EXPECT_EQ(result.err.rfind("runner-up: out of memory after reading ", 0), 0U) << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1);
+    EXPECT_EQ(result.status, 1);
+  }
 }
 
 TEST(CliMemory, ShortInputAfterAHugeHeaderNeedsLittleMemory) {
