@@ -153,7 +153,7 @@ class reader {
       int held = 0;
       bool plain = true;
       std::uint64_t starts = 0;
-      std::uint64_t carry = after_space;
+      std::uint64_t carry = 0;
       do {
         carry = after_space;
         starts = starts_in<Kernel>(block, carry);
@@ -164,11 +164,7 @@ class reader {
         }
         after_space = carry;
         if (count <= found.count) {
-          // The last number wanted ends at the count-th space of the block.
-          std::uint64_t ends = found.ends;
-          for (std::int64_t i = 1; i < count; ++i)
-            ends &= ends - 1;
-          taken = block + (count == found.count ? found.last_end : std::countr_zero(ends));
+          taken = block + (count == found.count ? found.last_end : nth_end(found.ends, count));
           held += static_cast<int>(count);
           count = 0;
           break;
@@ -189,6 +185,14 @@ class reader {
     }
     pos_ += taken - pos_;
     return count;
+  }
+
+  // The offset of the count-th set bit of ends: where the count-th number of
+  // a block ends, when fewer than all of them are wanted.
+  [[nodiscard]] static int nth_end(std::uint64_t ends, std::int64_t count) noexcept {
+    for (std::int64_t i = 1; i < count; ++i)
+      ends &= ends - 1;
+    return std::countr_zero(ends);
   }
 
   // The bits of the bytes in a block that start a number: not spaces, after a

@@ -155,9 +155,9 @@ struct avx512_kernel {
     const __m512i nine = _mm512_set1_epi8(9);
     const std::uint64_t digits_here = _mm512_cmple_epu8_mask(_mm512_sub_epi8(here, zero), nine);
     const std::uint64_t digits_next = _mm512_cmple_epu8_mask(_mm512_sub_epi8(next, zero), nine);
-    const std::uint64_t signs = (_mm512_cmpeq_epi8_mask(here, _mm512_set1_epi8('-')) |
-                                 _mm512_cmpeq_epi8_mask(here, _mm512_set1_epi8('+'))) &
-                                starts;
+    const std::uint64_t minus = _mm512_cmpeq_epi8_mask(here, _mm512_set1_epi8('-')) & starts;
+    const std::uint64_t signs =
+        (_mm512_cmpeq_epi8_mask(here, _mm512_set1_epi8('+')) & starts) | minus;
 
     // From the first start on, whatever is not a space must be a digit or a
     // sign that starts a number, and a digit must follow each sign.
@@ -175,7 +175,8 @@ struct avx512_kernel {
     const int count = std::popcount(starts);
     const int last_end = runs_on ? 64 + rest : 63 - std::countl_zero(ends);
 
-    // Per number, one byte each: where it starts and ends, and its first byte.
+    // Per number, one byte each: where it starts and ends. The sign bits of
+    // the starts, gathered, are one bit per number.
     const __m512i iota = _mm512_load_si512(detail::tables.iota.data());
     const __m512i start_at = _mm512_maskz_compress_epi8(starts, iota);
     __m512i end_at = _mm512_maskz_compress_epi8(ends, iota);
@@ -183,13 +184,11 @@ struct avx512_kernel {
       end_at = _mm512_mask_set1_epi8(end_at, std::uint64_t{1} << (count - 1),
                                      static_cast<char>(last_end));
     }
-    const __m512i first_byte = _mm512_permutexvar_epi8(start_at, here);
-    const __mmask64 is_minus = _mm512_cmpeq_epi8_mask(first_byte, _mm512_set1_epi8('-'));
-    const __mmask64 is_signed =
-        is_minus | _mm512_cmpeq_epi8_mask(first_byte, _mm512_set1_epi8('+'));
+    const __mmask64 is_minus = _pext_u64(minus, starts);
+    const __mmask64 is_signed = _pext_u64(signs, starts);
     const __m512i one = _mm512_set1_epi8(1);
-    const __m512i lengths = _mm512_mask_sub_epi8(_mm512_sub_epi8(end_at, start_at), is_signed,
-                                                 _mm512_sub_epi8(end_at, start_at), one);
+    const __m512i spans = _mm512_sub_epi8(end_at, start_at);
+    const __m512i lengths = _mm512_mask_sub_epi8(spans, is_signed, spans, one);
     const std::uint64_t numbers = (std::uint64_t{1} << count) - 1;  // count <= 32
     if ((_mm512_cmpgt_epu8_mask(lengths, _mm512_set1_epi8(10)) & numbers) != 0) {
       return {-1, 0, 0};
