@@ -41,15 +41,9 @@ class appender {
     list_.emplace_back(++number_, rating);
   }
 
-  // Out of line and flattened: in the large SIMD loops the compiler would
-  // otherwise leave emplace_back uninlined, a call per participant.
-  [[gnu::noinline, gnu::flatten]] void many(const std::int32_t* ratings, int count) {
-    // Local copies: stores into the entries might otherwise alias the members.
-    participant_list& list = list_;
-    std::int32_t number = number_;
-    for (int i = 0; i < count; ++i)
-      list.emplace_back(++number, ratings[i]);
-    number_ = number;
+  void many(const std::int32_t* ratings, int count) {
+    list_.append_numbered(number_ + 1, ratings, static_cast<std::size_t>(count));
+    number_ += count;
   }
 
   [[nodiscard]] std::int32_t number() const { return number_; }

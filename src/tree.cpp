@@ -17,11 +17,14 @@ std::int32_t checked_size(const participant_list& list) {
 
 // The last entry with the highest rating in [first, last): what a bracket whose
 // leaves all stand on one level returns when the later block wins ties.
-entry last_highest(participant_list::const_iterator first,
-                   const participant_list::const_iterator& last) {
-  entry best = *first;
-  for (++first; first != last; ++first) {
-    if (first->second >= best.second) best = *first;
+entry last_highest(const participant_list& list, std::size_t first, std::size_t last) {
+  entry best = list[first];
+  while (first < last) {
+    const std::span<const entry> part = list.run(first, last);
+    for (const entry& e : part) {
+      if (e.second >= best.second) best = e;
+    }
+    first += part.size();
   }
   return best;
 }
@@ -47,8 +50,7 @@ class heap_bracket {
     while (2 * rightmost + 2 < nodes_)
       rightmost = 2 * rightmost + 2;
     if (std::bit_width(leftmost + 1) == std::bit_width(rightmost + 1)) {
-      auto begin = list_.begin();
-      return last_highest(begin + offset(leftmost), begin + offset(rightmost) + 1);
+      return last_highest(list_, offset(leftmost), offset(rightmost) + 1);
     }
     const entry left = play(2 * u + 1);
     const entry right = play(2 * u + 2);
@@ -56,8 +58,8 @@ class heap_bracket {
   }
 
  private:
-  [[nodiscard]] std::ptrdiff_t offset(std::uint64_t leaf) const {
-    return static_cast<std::ptrdiff_t>(leaf - first_leaf_);
+  [[nodiscard]] std::size_t offset(std::uint64_t leaf) const {
+    return static_cast<std::size_t>(leaf - first_leaf_);
   }
 
   const participant_list& list_;

@@ -2,16 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <utility>
+
+#include "participant_list.h"
 
 namespace runner_up {
-
-// A participant: first its 1-based number, then its rating.
-using entry = std::pair<std::int32_t, std::int32_t>;
-
-// Participants in bracket order.
-using participant_list = std::deque<entry>;
 
 class tree {
  public:

@@ -250,9 +250,7 @@ TEST(CliFaults, ReaderOfStdoutGoneAway) {
 }
 
 // Run without sanitizers: they reserve more address space than any limit here.
-// An address-space limit makes the arena's reservation fail, so malloc runs
-// out; a data limit leaves the reservation (address space only) and makes the
-// arena fail when it commits memory, and malloc after it.
+// Either limit makes an allocation for the lists fail part way.
 TEST(CliMemory, ExhaustedMemoryIsACleanError) {
   std::string input = "30";
   for (int i = 0; i < 6'000'000; ++i)

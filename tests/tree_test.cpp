@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <deque>
 #include <limits>
 #include <random>
 #include <stdexcept>
@@ -25,7 +25,9 @@ participant_list make_list(const std::vector<std::int32_t>& ratings) {
 // The matches played literally: the reversed list as a queue, each match
 // taking the next two entries and appending its winner.
 entry literal_winner(const participant_list& list) {
-  participant_list work(list.rbegin(), list.rend());
+  std::deque<entry> work;
+  for (std::size_t i = list.size(); i-- > 0;)
+    work.push_back(list[i]);
   const auto m = static_cast<std::int64_t>(list.size());
   for (std::int64_t i = 0; i < 2 * (m - 1); i += 2) {
     const entry x = work[static_cast<std::size_t>(i)];
