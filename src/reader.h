@@ -145,7 +145,7 @@ class reader {
   template <class Kernel, class Sink>
   [[gnu::always_inline]] std::int64_t read_whole_blocks(std::int64_t count, Sink& sink) {
     constexpr int batch = 256;
-    std::int32_t pending[static_cast<std::size_t>(batch + block_size / 2 + 4)];
+    std::int32_t pending[static_cast<std::size_t>(batch + block_size / 2 + 8)];
     const char* block = pos_;
     const char* taken = pos_;
     std::uint64_t after_space = 1;

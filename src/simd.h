@@ -44,17 +44,17 @@ constexpr digit_shuffles make_digit_shuffles() {
 inline constexpr digit_shuffles digit_shuffle_table = make_digit_shuffles();
 
 struct byte_tables {
-  alignas(64) std::array<char, 64> iota;         // 0, 1, .. 63
-  alignas(64) std::array<char, 64> lane_iota;    // 0 .. 15 in each 16-byte lane
-  alignas(64) std::array<char, 64> lane_number;  // 0 in lane 0, 1 in lane 1, ..
+  alignas(64) std::array<char, 64> iota;          // 0, 1, .. 63
+  alignas(64) std::array<char, 64> qword_iota;    // 0 .. 7 in each 8-byte lane
+  alignas(64) std::array<char, 64> qword_number;  // 0 in lane 0, 1 in lane 1, ..
 };
 
 constexpr byte_tables make_byte_tables() {
   byte_tables t{};
   for (std::size_t i = 0; i < 64; ++i) {
     t.iota[i] = static_cast<char>(i);
-    t.lane_iota[i] = static_cast<char>(i % 16);
-    t.lane_number[i] = static_cast<char>(i / 16);
+    t.qword_iota[i] = static_cast<char>(i % 8);
+    t.qword_number[i] = static_cast<char>(i / 8);
   }
   return t;
 }
@@ -114,7 +114,7 @@ struct sse41_kernel {
 
 // AVX-512 (with VBMI and VBMI2): all the numbers that start in a 64-byte block
 // at once. Masks check the whole block in a few instructions, then the numbers
-// are converted four at a time, one to each 16-byte lane. A block with
+// are converted eight at a time, one to each 64-bit lane. A block with
 // anything else in it goes number by number, as with sse41_kernel.
 struct avx512_kernel {
   static constexpr bool whole_blocks = true;
@@ -141,7 +141,7 @@ struct avx512_kernel {
 
   // The numbers that start in the block (at the bits of `starts`), if every
   // one is an optional sign and 1 to 10 digits followed by a space, within
-  // range: their values go to values[] (which needs room for 4 more), and the
+  // range: their values go to values[] (which needs room for 8 more), and the
   // result tells how many there are and where they end. Otherwise count is -1
   // and the caller reads the block number by number.
   [[gnu::target(RUNNER_UP_AVX512_TARGET)]] [[nodiscard]] static block_numbers parse_block(
@@ -193,43 +193,48 @@ struct avx512_kernel {
     if ((_mm512_cmpgt_epu8_mask(lengths, _mm512_set1_epi8(10)) & numbers) != 0) {
       return {-1, 0, 0};
     }
-    const __m512i negative_number = _mm512_maskz_mov_epi8(is_minus, one);
-
-    // The 128 bytes from 16 before the block: the sixteen that end number i
-    // start at its end offset.
+    // The 128 bytes from 16 before the block. Each number gets a 64-bit lane
+    // in two vectors: the eight bytes that end at its end (its low digits),
+    // and the eight before them (the top two of a ten-digit number).
     const __m512i window_low = _mm512_loadu_si512(block - 16);
     const __m512i window_high = _mm512_loadu_si512(block + 48);
-    const __m512i lane_iota = _mm512_load_si512(detail::tables.lane_iota.data());
-    const __m512i lane_number = _mm512_load_si512(detail::tables.lane_number.data());
-    const __m512i sixteen = _mm512_set1_epi8(16);
-    for (int group = 0; group < count; group += 4) {
+    const __m512i lane_iota = _mm512_load_si512(detail::tables.qword_iota.data());
+    const __m512i lane_number = _mm512_load_si512(detail::tables.qword_number.data());
+    const __m512i low_from = _mm512_add_epi8(lane_iota, _mm512_set1_epi8(8));
+    const __m512i most = _mm512_set1_epi64(2147483647);
+    for (int group = 0; group < count; group += 8) {
       const __m512i pick = _mm512_add_epi8(lane_number, _mm512_set1_epi8(static_cast<char>(group)));
       const __m512i end = _mm512_permutexvar_epi8(pick, end_at);
       const __m512i length = _mm512_permutexvar_epi8(pick, lengths);
-      const __m512i is_negative = _mm512_permutexvar_epi8(pick, negative_number);
-      const __m512i bytes =
+      const __m512i low_bytes =
+          _mm512_permutex2var_epi8(window_low, _mm512_add_epi8(end, low_from), window_high);
+      const __m512i high_bytes =
           _mm512_permutex2var_epi8(window_low, _mm512_add_epi8(end, lane_iota), window_high);
-      // Only the last `length` bytes of a lane are digits of its number.
-      const __mmask64 own = _mm512_cmpge_epu8_mask(_mm512_add_epi8(lane_iota, length), sixteen);
-      const __m512i digits = _mm512_maskz_sub_epi8(own, bytes, zero);
-      const __m512i pairs = _mm512_maddubs_epi16(digits, _mm512_set1_epi16(0x010A));
-      const __m512i fours = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00010064));
-      const __m512i eights =
-          _mm512_madd_epi16(_mm512_packus_epi32(fours, fours), _mm512_set1_epi32(0x00012710));
-      // Each lane: the top eight digits, the low eight, twice over.
-      const __m512i magnitude = _mm512_add_epi64(
-          _mm512_mul_epu32(eights, _mm512_set1_epi64(100000000)), _mm512_srli_epi64(eights, 32));
-      const __mmask8 negative = _mm512_test_epi64_mask(is_negative, is_negative);
-      const __m512i most = _mm512_set1_epi64(2147483647);
+      // Byte j of a low lane is a digit of its number when j + length >= 8,
+      // of a high lane when j + length >= 16.
+      const __m512i reach = _mm512_add_epi8(lane_iota, length);
+      const __mmask64 low_own = _mm512_cmpge_epu8_mask(reach, _mm512_set1_epi8(8));
+      const __mmask64 high_own = _mm512_cmpge_epu8_mask(reach, _mm512_set1_epi8(16));
+      const __m512i low_digits = _mm512_maskz_sub_epi8(low_own, low_bytes, zero);
+      const __m512i high_digits = _mm512_maskz_sub_epi8(high_own, high_bytes, zero);
+      const __m512i ten_one = _mm512_set1_epi16(0x010A);
+      const __m512i fours = _mm512_madd_epi16(_mm512_maddubs_epi16(low_digits, ten_one),
+                                              _mm512_set1_epi32(0x00010064));
+      // Each lane's low dword holds its first four digits, the high dword the last four.
+      const __m512i low = _mm512_add_epi64(_mm512_mul_epu32(fours, _mm512_set1_epi64(10000)),
+                                           _mm512_srli_epi64(fours, 32));
+      // The top two digits end up in the lane's last word.
+      const __m512i high = _mm512_srli_epi64(_mm512_maddubs_epi16(high_digits, ten_one), 48);
+      const __m512i magnitude =
+          _mm512_add_epi64(_mm512_mul_epu32(high, _mm512_set1_epi64(100000000)), low);
+      const auto negative = static_cast<__mmask8>(is_minus >> group);
       const __m512i limit = _mm512_mask_add_epi64(most, negative, most, _mm512_set1_epi64(1));
-      const int in_group = count - group < 4 ? count - group : 4;
-      const auto lanes = static_cast<__mmask8>((1U << (2 * in_group)) - 1);
+      const int in_group = count - group < 8 ? count - group : 8;
+      const auto lanes = static_cast<__mmask8>((1U << in_group) - 1);
       if ((_mm512_cmpgt_epu64_mask(magnitude, limit) & lanes) != 0) return {-1, 0, 0};
       const __m512i value =
           _mm512_mask_sub_epi64(magnitude, negative, _mm512_setzero_si512(), magnitude);
-      const __m512i one_per_lane = _mm512_maskz_compress_epi64(0x55, value);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(values + group),
-                       _mm256_castsi256_si128(_mm512_cvtepi64_epi32(one_per_lane)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + group), _mm512_cvtepi64_epi32(value));
     }
     return {count, ends, last_end};
   }
