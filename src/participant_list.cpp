@@ -35,7 +35,7 @@ participant_list& participant_list::operator=(participant_list&& other) noexcept
 }
 
 void participant_list::add_segment() {
-  segment added(std::allocator<entry>().allocate(segment_size));
+  segment added(static_cast<entry*>(::operator new(segment_bytes, segment_alignment)));
   segments_.push_back(std::move(added));  // on failure, `added` still frees it
 }
 

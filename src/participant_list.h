@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <span>
 #include <utility>
 #include <vector>
@@ -19,9 +20,11 @@ using entry = std::pair<std::int32_t, std::int32_t>;
 // nothing already stored, memory grows one segment at a time (a half of a
 // large bracket never needs gigabytes in one piece), and a batch of ratings
 // is stored by one plain loop over an array instead of one call per entry.
+// Segments are large: the pages of one that are never written cost no
+// memory, and the allocator's own page per segment is a small share.
 class participant_list {
  public:
-  static constexpr std::size_t segment_size = std::size_t{1} << 16;  // entries: 512 KiB
+  static constexpr std::size_t segment_size = std::size_t{1} << 19;  // entries: 4 MiB
 
   participant_list() noexcept = default;
   participant_list(const participant_list& other);
@@ -71,10 +74,13 @@ class participant_list {
 
  private:
   // Raw storage: an entry is written before it is first read, so a segment
-  // is not filled with zeros first (that would touch every page twice).
+  // is not filled with zeros first (that would touch every page twice). It
+  // starts on a cache line, so that no vector store of entries straddles two.
+  static constexpr std::align_val_t segment_alignment{64};
+  static constexpr std::size_t segment_bytes = segment_size * sizeof(entry);
   struct segment_deleter {
     void operator()(entry* p) const noexcept {
-      std::allocator<entry>().deallocate(p, segment_size);
+      ::operator delete(p, segment_bytes, segment_alignment);
     }
   };
   using segment = std::unique_ptr<entry[], segment_deleter>;

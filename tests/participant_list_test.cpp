@@ -36,7 +36,7 @@ std::vector<entry> fill(participant_list& list, std::size_t total) {
 
 TEST(ParticipantList, KeepsEveryEntryAcrossSegments) {
   participant_list list;
-  const std::vector<entry> model = fill(list, 6 * segment + 12345);
+  const std::vector<entry> model = fill(list, 3 * segment + 12345);
   ASSERT_EQ(list.size(), model.size());
   for (std::size_t i = 0; i < model.size(); ++i)
     ASSERT_EQ(list[i], model[i]) << i;
