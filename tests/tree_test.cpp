@@ -124,5 +124,25 @@ TEST(Tree, AgreesWithTheLiteralMatchesOnRandomBrackets) {
   }
 }
 
+// Lists longer than one segment of storage: the scans run across segments.
+TEST(Tree, BracketsOverSeveralSegments) {
+  constexpr std::size_t segment = participant_list::segment_size;
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<std::int32_t> rating(-2, 2);
+  for (const std::size_t m : {4 * segment, 2 * segment + 3}) {
+    std::vector<std::int32_t> ratings(m);
+    for (auto& r : ratings)
+      r = rating(rng);
+    // The highest rating twice, on both sides of a segment boundary: the later one wins.
+    ratings[segment - 1] = 9;
+    ratings[segment + 5] = 9;
+    const participant_list list = make_list(ratings);
+    EXPECT_EQ(tree(list).winner(), literal_winner(list)) << "m = " << m;
+    if (m == 4 * segment) {
+      EXPECT_EQ(tree(list).winner(), (entry{static_cast<std::int32_t>(segment) + 6, 9}));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace runner_up
