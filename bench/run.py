@@ -156,10 +156,14 @@ def main():
               f"{r['vs_wc']:>8.2f}")
     print()
     for rounds, mode, answer, main_time, pipe_time, base, wc, peak, budget in verdicts:
+        # The speed targets are set for n = 24 over the whole int32 range.
+        targeted = rounds == 24 and mode == "int32"
         checks = []
         if base is not None:
-            checks.append(f"speed-up over baseline {base / main_time:.1f}x (target 25, stretch 40)")
-        checks.append(f"time / wc -l {main_time / wc:.2f} (target 10, stretch 6)")
+            checks.append(f"speed-up over baseline {base / main_time:.1f}x"
+                          + (" (target 25, stretch 40)" if targeted else ""))
+        checks.append(f"time / wc -l {main_time / wc:.2f}"
+                      + (" (target 10, stretch 6)" if targeted else ""))
         checks.append(f"pipe / file {pipe_time / main_time:.2f}")
         checks.append(f"peak {peak / 2**20:.1f} MiB of {budget / 2**20:.1f} MiB allowed")
         print(f"n={rounds} {mode}: answer {answer}; " + "; ".join(checks))
