@@ -79,9 +79,7 @@ class participant_list {
   static constexpr std::align_val_t segment_alignment{64};
   static constexpr std::size_t segment_bytes = segment_size * sizeof(entry);
   struct segment_deleter {
-    void operator()(entry* p) const noexcept {
-      ::operator delete(p, segment_bytes, segment_alignment);
-    }
+    void operator()(entry* p) const noexcept { ::operator delete(p, segment_alignment); }
   };
   using segment = std::unique_ptr<entry[], segment_deleter>;
 
