@@ -139,8 +139,10 @@ TEST(Kernels, SpaceMaskMatchesEveryByte) {
 // Numbers in every kind of company: touching each other, inside long runs of
 // spaces, with leading zeros, and errors at the end.
 std::string random_text(std::mt19937& rng, std::size_t numbers) {
-  static constexpr const char* gaps[] = {" ", "\n", "", "\t\r\n",
-                                         "                                "};
+  // The longest gap holds at least one whole block of nothing but spaces.
+  static const std::string long_gap = std::string(100, ' ') + "\n\t" + std::string(30, ' ');
+  static const char* const gaps[] = {
+      " ", "\n", "", "\t\r\n", "                                ", long_gap.c_str()};
   static constexpr const char* tails[] = {"", " x", " 99999999999", " -", "+"};
   std::uniform_int_distribution<std::size_t> gap(0, std::size(gaps) - 1);
   std::uniform_int_distribution<std::size_t> tail(0, std::size(tails) - 1);
@@ -182,7 +184,10 @@ TEST(Kernels, ReadManyMatchesOneNumberAtATime) {
     for (const kernel_under_test& k : kernels()) {
       for (const std::size_t capacity :
            {reader::min_capacity, std::size_t{200}, std::size_t{4096}}) {
-        memory_source source(text, 1 + static_cast<std::size_t>(trial) % 150);
+        // Small pieces place refills everywhere; whole texts give the block
+        // path long stretches, such as a block of nothing but spaces.
+        memory_source source(text,
+                             trial % 3 == 0 ? SIZE_MAX : 1 + static_cast<std::size_t>(trial) % 150);
         reader in(source, capacity);
         std::vector<std::int32_t> got;
         // In two calls, as the halves are read, the second asking for one more than there is.
@@ -196,6 +201,28 @@ TEST(Kernels, ReadManyMatchesOneNumberAtATime) {
           ASSERT_EQ(in.quote(), expected_quote);
         }
       }
+    }
+  }
+}
+
+// A run of spaces long enough to fill whole blocks, then numbers (enough of
+// them for the block path), the run's length stepping them over every offset
+// in a block.
+TEST(Kernels, ReadManyAfterBlocksOfSpaces) {
+  std::vector<std::int32_t> expected = {12, -345};
+  std::string tail;
+  for (std::int32_t i = 0; i < 30; ++i) {
+    expected.push_back(i % 2 == 0 ? 1000000 + i : -i);
+    tail += std::to_string(expected.back()) + (i % 3 == 0 ? "\n" : " ");
+  }
+  for (const kernel_under_test& k : kernels()) {
+    for (std::size_t gap = 60; gap < 200; ++gap) {
+      const std::string text = "12 -345 " + std::string(gap, ' ') + tail;
+      memory_source source(text);
+      reader in(source);
+      std::vector<std::int32_t> got;
+      ASSERT_EQ(k.read_many(in, static_cast<std::int64_t>(expected.size()), got), token_status::ok);
+      ASSERT_EQ(got, expected) << kernel_name(k.kind) << ", gap " << gap;
     }
   }
 }
