@@ -126,9 +126,10 @@ struct signed_start {
 
 // What a whole-block kernel found in a block (see avx512_kernel::parse_block).
 struct block_numbers {
-  int count;           // numbers that start in the block, or -1: read them one by one
-  std::uint64_t ends;  // bits at the spaces that end them, inside the block
-  int last_end;        // offset of the space after the last one, up to 79
+  int count;                  // numbers that start in the block, or -1: read them one by one
+  std::uint64_t ends;         // bits at the spaces that end them, inside the block
+  int last_end;               // offset of the space after the last one, up to 79
+  std::uint64_t after_space;  // 1 if the block's last byte is a space
 };
 
 // The portable pieces of the block reader (reader::read_many).

@@ -152,17 +152,13 @@ class reader {
     while (end_ - block >= Kernel::block_reach) {
       int held = 0;
       bool plain = true;
-      std::uint64_t starts = 0;
-      std::uint64_t carry = 0;
       do {
-        carry = after_space;
-        starts = starts_in<Kernel>(block, carry);
-        const block_numbers found = Kernel::parse_block(block, starts, pending + held);
+        const block_numbers found = Kernel::parse_block(block, after_space, pending + held);
         if (found.count < 0) {
           plain = false;
           break;
         }
-        after_space = carry;
+        after_space = found.after_space;
         if (count <= found.count) {
           taken = block + (count == found.count ? found.last_end : nth_end(found.ends, count));
           held += static_cast<int>(count);
@@ -177,7 +173,7 @@ class reader {
       hand_over(sink, pending, held);
       if (count == 0) break;
       if (!plain) {
-        after_space = carry;
+        const std::uint64_t starts = starts_in<Kernel>(block, after_space);
         if (!read_each<Kernel>(block, starts, count, sink, taken)) return count;
         if (count == 0) break;
         block += block_size;

@@ -139,17 +139,19 @@ struct avx512_kernel {
     return space_mask(_mm512_loadu_si512(p));
   }
 
-  // The numbers that start in the block (at the bits of `starts`), if every
-  // one is an optional sign and 1 to 10 digits followed by a space, within
-  // range: their values go to values[] (which needs room for 8 more), and the
-  // result tells how many there are and where they end. Otherwise count is -1
-  // and the caller reads the block number by number.
+  // The numbers that start in the block (after_space: whether the byte
+  // before it is a space), if every one is an optional sign and 1 to 10
+  // digits followed by a space, within range: their values go to values[]
+  // (which needs room for 8 more), and the result tells how many there are
+  // and where they end. Otherwise count is -1 and the caller reads the block
+  // number by number.
   [[gnu::target(RUNNER_UP_AVX512_TARGET)]] [[nodiscard]] static block_numbers parse_block(
-      const char* block, std::uint64_t starts, std::int32_t* values) noexcept {
-    if (starts == 0) return {0, 0, 0};
+      const char* block, std::uint64_t after_space, std::int32_t* values) noexcept {
     const __m512i here = _mm512_loadu_si512(block);
-    const __m512i next = _mm512_loadu_si512(block + 64);
     const std::uint64_t spaces_here = space_mask(here);
+    const std::uint64_t starts = ~spaces_here & (spaces_here << 1 | after_space);
+    if (starts == 0) return {0, 0, 0, spaces_here >> 63};
+    const __m512i next = _mm512_loadu_si512(block + 64);
     const std::uint64_t spaces_next = space_mask(next);
     const __m512i zero = _mm512_set1_epi8('0');
     const __m512i nine = _mm512_set1_epi8(9);
@@ -162,14 +164,14 @@ struct avx512_kernel {
     // From the first start on, whatever is not a space must be a digit or a
     // sign that starts a number, and a digit must follow each sign.
     const std::uint64_t from_first = ~((starts & (0 - starts)) - 1);
-    if ((~spaces_here & ~digits_here & ~signs & from_first) != 0) return {-1, 0, 0};
-    if (((signs << 1) & ~digits_here) != 0) return {-1, 0, 0};
-    if ((signs >> 63) != 0 && (digits_next & 1) == 0) return {-1, 0, 0};
+    if ((~spaces_here & ~digits_here & ~signs & from_first) != 0) return {-1, 0, 0, 0};
+    if (((signs << 1) & ~digits_here) != 0) return {-1, 0, 0, 0};
+    if ((signs >> 63) != 0 && (digits_next & 1) == 0) return {-1, 0, 0, 0};
     // The last number may run on into the next block, digits up to a space.
     const bool runs_on = (spaces_here >> 63) == 0;
     const int rest = std::countr_zero(spaces_next);
     if (runs_on && (rest > 15 || (~digits_next & ((std::uint64_t{1} << rest) - 1)) != 0)) {
-      return {-1, 0, 0};
+      return {-1, 0, 0, 0};
     }
     const std::uint64_t ends = spaces_here & (~spaces_here << 1) & from_first;
     const int count = std::popcount(starts);
@@ -191,7 +193,7 @@ struct avx512_kernel {
     const __m512i lengths = _mm512_mask_sub_epi8(spans, is_signed, spans, one);
     const std::uint64_t numbers = (std::uint64_t{1} << count) - 1;  // count <= 32
     if ((_mm512_cmpgt_epu8_mask(lengths, _mm512_set1_epi8(10)) & numbers) != 0) {
-      return {-1, 0, 0};
+      return {-1, 0, 0, 0};
     }
     // The 128 bytes from 16 before the block. Each number gets a 64-bit lane
     // in two vectors: the eight bytes that end at its end (its low digits),
@@ -231,12 +233,12 @@ struct avx512_kernel {
       const __m512i limit = _mm512_mask_add_epi64(most, negative, most, _mm512_set1_epi64(1));
       const int in_group = count - group < 8 ? count - group : 8;
       const auto lanes = static_cast<__mmask8>((1U << in_group) - 1);
-      if ((_mm512_cmpgt_epu64_mask(magnitude, limit) & lanes) != 0) return {-1, 0, 0};
+      if ((_mm512_cmpgt_epu64_mask(magnitude, limit) & lanes) != 0) return {-1, 0, 0, 0};
       const __m512i value =
           _mm512_mask_sub_epi64(magnitude, negative, _mm512_setzero_si512(), magnitude);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + group), _mm512_cvtepi64_epi32(value));
     }
-    return {count, ends, last_end};
+    return {count, ends, last_end, spaces_here >> 63};
   }
 
   [[nodiscard]] static bool supported() noexcept {
