@@ -20,11 +20,12 @@ using entry = std::pair<std::int32_t, std::int32_t>;
 // nothing already stored, memory grows one segment at a time (a half of a
 // large bracket never needs gigabytes in one piece), and a batch of ratings
 // is stored by one plain loop over an array instead of one call per entry.
-// Segments are large: the pages of one that are never written cost no
-// memory, and the allocator's own page per segment is a small share.
+// Segments of 64 KiB come from the allocator's ordinary heap: a short list
+// costs one small allocation (also under the sanitizers, where a large one
+// is a system call), and a long one a new segment every 8192 entries.
 class participant_list {
  public:
-  static constexpr std::size_t segment_size = std::size_t{1} << 19;  // entries: 4 MiB
+  static constexpr std::size_t segment_size = std::size_t{1} << 13;  // entries: 64 KiB
 
   participant_list() noexcept = default;
   participant_list(const participant_list& other);
