@@ -129,8 +129,7 @@ class reader {
     const char* taken = pos_;       // the end of the last number taken
     std::uint64_t after_space = 1;  // the byte before pos_ ends no number
     while (end_ - block >= block_size) {
-      const std::uint64_t starts = starts_in<Kernel>(block, after_space);
-      if (!read_each<Kernel>(block, starts, count, sink, taken)) return count;
+      if (!read_each<Kernel>(block, after_space, count, sink, taken)) return count;
       if (count == 0) break;
       block += block_size;
     }
@@ -173,8 +172,7 @@ class reader {
       hand_over(sink, pending, held);
       if (count == 0) break;
       if (!plain) {
-        const std::uint64_t starts = starts_in<Kernel>(block, after_space);
-        if (!read_each<Kernel>(block, starts, count, sink, taken)) return count;
+        if (!read_each<Kernel>(block, after_space, count, sink, taken)) return count;
         if (count == 0) break;
         block += block_size;
       }
@@ -203,12 +201,14 @@ class reader {
     return starts;
   }
 
-  // The numbers at the bits of `starts` in a block, one at a time. False, with
-  // pos_ at its start, at a number that is not plain or that no space follows.
+  // The numbers that start in a block, one at a time (after_space as for
+  // starts_in). False, with pos_ at its start, at a number that is not plain
+  // or that no space follows.
   template <class Kernel, class Sink>
-  [[gnu::always_inline]] bool read_each(const char* block, std::uint64_t starts,
+  [[gnu::always_inline]] bool read_each(const char* block, std::uint64_t& after_space,
                                         std::int64_t& count, Sink& sink, const char*& taken) {
-    for (; starts != 0; starts &= starts - 1) {
+    for (std::uint64_t starts = starts_in<Kernel>(block, after_space); starts != 0;
+         starts &= starts - 1) {
       const char* const start = block + std::countr_zero(starts);
       std::int32_t value = 0;
       const char* const number_end = Kernel::parse(start, end_, value);
