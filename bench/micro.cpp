@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "block_scan.h"
+#include "kernels.h"
 #include "reader.h"
 #include "simd.h"
-#include "tournament.h"
 #include "tree.h"
 
 namespace {
@@ -50,13 +51,16 @@ std::int64_t read_sum(const sample& s) {
   reader in(source);
   std::int64_t sum = 0;
   auto sink = [&sum](std::int32_t value) { sum += value; };
-  if (in.read_many<Kernel>(s.count, sink) != token_status::ok) std::abort();
+  if (block_scan::read_many<Kernel>(in, s.count, sink) != token_status::ok) std::abort();
   return sum;
 }
 
-#ifdef RUNNER_UP_HAVE_SSE41
+#ifdef RUNNER_UP_X86_64_KERNELS
 [[gnu::target("sse4.1")]] std::int64_t read_sum_sse41(const sample& s) {
   return read_sum<sse41_kernel>(s);
+}
+[[gnu::target(RUNNER_UP_AVX2_TARGET)]] std::int64_t read_sum_avx2(const sample& s) {
+  return read_sum<avx2_kernel>(s);
 }
 [[gnu::target(RUNNER_UP_AVX512_TARGET)]] std::int64_t read_sum_avx512(const sample& s) {
   return read_sum<avx512_kernel>(s);
@@ -88,9 +92,12 @@ void reader_args(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_read<read_sum<scalar_kernel>>)->Name("read/scalar")->Apply(reader_args);
-#ifdef RUNNER_UP_HAVE_SSE41
+#ifdef RUNNER_UP_X86_64_KERNELS
 BENCHMARK(BM_read<read_sum_sse41>)->Name("read/sse4.1")->Apply(reader_args);
-// Registered only where the processor has it.
+// Registered only where the processor has them.
+const bool avx2_registered =
+    avx2_kernel::supported() &&
+    benchmark::RegisterBenchmark("read/avx2", BM_read<read_sum_avx2>)->Apply(reader_args);
 const bool avx512_registered =
     avx512_kernel::supported() &&
     benchmark::RegisterBenchmark("read/avx512", BM_read<read_sum_avx512>)->Apply(reader_args);

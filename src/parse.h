@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 
 namespace runner_up {
@@ -134,6 +135,7 @@ struct block_numbers {
 
 // The portable pieces of the block reader (reader::read_many).
 struct scalar_kernel {
+  static constexpr std::string_view name = "scalar";
   // Reads numbers one at a time, with the masks for finding where they start.
   static constexpr bool whole_blocks = false;
   [[nodiscard]] static const char* parse(const char* first, const char* last,
@@ -141,6 +143,7 @@ struct scalar_kernel {
     return parse_short_int32(first, last, value);
   }
   [[nodiscard]] static std::uint64_t spaces(const char* p) noexcept { return space_mask64(p); }
+  [[nodiscard]] static bool supported() noexcept { return true; }
 };
 
 }  // namespace runner_up

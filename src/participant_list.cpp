@@ -1,50 +1,145 @@
 #include "participant_list.h"
 
-#include <algorithm>
+#include <sys/mman.h>
+
+#include <new>
 
 namespace runner_up {
 
-participant_list::participant_list(const participant_list& other) {
-  segments_.reserve(other.segments_.size());
-  for (std::size_t done = 0; done < other.size_;) {
-    add_segment();
-    const std::span<const entry> part = other.run(done, other.size_);
-    std::uninitialized_copy(part.begin(), part.end(), segments_.back().get());
-    done += part.size();
-    size_ = done;
+namespace {
+
+constexpr std::size_t full_bytes = int32_segments::segment_size * sizeof(std::int32_t);
+constexpr std::size_t first_capacity = 1024;
+
+// A full segment straight from the system, on a 2 MiB boundary: raw memory
+// that the lists write before they read, so no page is touched twice.
+std::int32_t* map_full_segment() {
+  void* const mapped =
+      ::mmap(nullptr, 2 * full_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  const auto at = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t aligned = (at + full_bytes - 1) & ~(std::uintptr_t{full_bytes} - 1);
+  if (aligned != at) ::munmap(mapped, aligned - at);
+  if (aligned + full_bytes != at + 2 * full_bytes) {
+    ::munmap(reinterpret_cast<void*>(aligned + full_bytes), at + full_bytes - aligned);
+  }
+  return reinterpret_cast<std::int32_t*>(aligned);
+}
+
+std::int32_t* allocate(std::size_t capacity) {
+  if (capacity == int32_segments::segment_size) return map_full_segment();
+  return static_cast<std::int32_t*>(::operator new(capacity * sizeof(std::int32_t)));
+}
+
+void release(std::int32_t* segment, std::size_t capacity) noexcept {
+  if (capacity == int32_segments::segment_size) {
+    ::munmap(segment, full_bytes);
+  } else {
+    ::operator delete(segment);
   }
 }
 
-participant_list::participant_list(participant_list&& other) noexcept
-    : segments_(std::move(other.segments_)), size_(std::exchange(other.size_, 0)) {
+}  // namespace
+
+int32_segments::int32_segments(const int32_segments& other) {
+  append_from(other);
+}
+
+int32_segments::int32_segments(int32_segments&& other) noexcept
+    : segments_(std::move(other.segments_)),
+      size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)) {
   other.segments_.clear();
 }
 
-participant_list& participant_list::operator=(const participant_list& other) {
-  if (this != &other) *this = participant_list(other);
+int32_segments& int32_segments::operator=(const int32_segments& other) {
+  if (this != &other) *this = int32_segments(other);
   return *this;
 }
 
-participant_list& participant_list::operator=(participant_list&& other) noexcept {
+int32_segments& int32_segments::operator=(int32_segments&& other) noexcept {
   if (this != &other) {
+    clear();
     segments_ = std::move(other.segments_);
     size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
     other.segments_.clear();
   }
   return *this;
 }
 
-void participant_list::add_segment() {
-  segment added(static_cast<entry*>(::operator new(segment_bytes, segment_alignment)));
-  segments_.push_back(std::move(added));  // on failure, `added` still frees it
+int32_segments::~int32_segments() {
+  clear();
+}
+
+void int32_segments::append_from(const int32_segments& other) {
+  for (std::size_t done = 0; done < other.size_;) {
+    const std::span<const std::int32_t> part = other.run(done, other.size_);
+    append(part.data(), part.size());
+    done += part.size();
+  }
+}
+
+void int32_segments::clear() noexcept {
+  // Every segment but a growing first one is full-sized.
+  for (std::size_t i = 0; i < segments_.size(); ++i)
+    release(segments_[i], i == 0 ? std::min(capacity_, segment_size) : segment_size);
+  segments_.clear();
+  segments_.shrink_to_fit();
+  size_ = 0;
+  capacity_ = 0;
+}
+
+void int32_segments::grow() {
+  if (capacity_ == 0 || capacity_ >= segment_size) {
+    const std::size_t capacity = capacity_ == 0 ? first_capacity : segment_size;
+    segments_.reserve(segments_.size() + 1);
+    segments_.push_back(allocate(capacity));
+    capacity_ += capacity;
+    return;
+  }
+  // The first segment moves to one twice its size.
+  const std::size_t capacity = 2 * capacity_;
+  std::int32_t* const larger = allocate(capacity);
+  std::copy_n(segments_[0], size_, larger);
+  release(segments_[0], capacity_);
+  segments_[0] = larger;
+  capacity_ = capacity;
+}
+
+void participant_list::push_back(const entry& e) {
+  if (empty()) {
+    first_number_ = e.first;
+  } else if (!numbers_stored() && e.first != next_number()) {
+    int32_segments numbers;  // built aside: a failure leaves the list as it was
+    for (std::size_t i = 0; i < size(); ++i)
+      numbers.push_back(number(i));
+    numbers_ = std::move(numbers);
+  }
+  // Room for the rating first, so that a failure leaves both as they were.
+  ratings_.make_room();
+  if (numbers_stored()) numbers_.push_back(e.first);
+  ratings_.push_back(e.second);
+}
+
+void participant_list::append_ratings(const std::int32_t* ratings, std::size_t count) {
+  if (!numbers_stored()) {
+    ratings_.append(ratings, count);
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i)
+    push_rating(ratings[i]);
+}
+
+void participant_list::clear() noexcept {
+  ratings_.clear();
+  numbers_.clear();
 }
 
 bool operator==(const participant_list& a, const participant_list& b) noexcept {
-  if (a.size_ != b.size_) return false;
-  for (std::size_t done = 0; done < a.size_;) {
-    const std::span<const entry> part = a.run(done, a.size_);
-    if (!std::equal(part.begin(), part.end(), b.run(done, b.size_).begin())) return false;
-    done += part.size();
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
   }
   return true;
 }

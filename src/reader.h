@@ -1,7 +1,6 @@
 // A buffered reader of whitespace-separated int32 numbers from any byte source.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -81,32 +80,6 @@ class reader {
     return next_slow(value);
   }
 
-  // Reads up to `count` numbers, handing each to sink(value), and stops at the
-  // first that fails, returning its status. Reads nothing after the last one.
-  // Kernel supplies parse() and spaces() (see scalar_kernel); instantiated in
-  // a function compiled for the kernel's instruction set, all of it inlines.
-  template <class Kernel, class Sink>
-  [[gnu::always_inline]] token_status read_many(std::int64_t count, Sink& sink) {
-    while (count > 0) {
-      if (end_ - pos_ > block_size) {
-        if constexpr (Kernel::whole_blocks) {
-          count = read_whole_blocks<Kernel>(count, sink);
-        } else {
-          count = read_blocks<Kernel>(count, sink);
-        }
-        if (count == 0) break;
-      }
-      // Whatever the blocks leave, one number at a time: a buffer's tail,
-      // numbers that touch other text, errors, refills.
-      std::int32_t value = 0;
-      const token_status status = next(value);
-      if (status != token_status::ok) return status;
-      sink(value);
-      --count;
-    }
-    return token_status::ok;
-  }
-
   // Skips whitespace and reads one number, returning the quoted text of the
   // token as well (for the number of rounds, whose value is checked further).
   token_status next_quoted(std::int32_t& value, std::string& quoted);
@@ -116,123 +89,7 @@ class reader {
   [[nodiscard]] std::string quote();
 
  private:
-  static constexpr std::ptrdiff_t block_size = 64;
-
-  // The fast path of read_many. A mask of the spaces in 64 bytes gives the
-  // start of every number in them at once, so each number is parsed without
-  // waiting for the one before it to be measured. Takes only numbers that a
-  // space follows and leaves the rest, from their start, to next(). Returns
-  // how many are still to read.
-  template <class Kernel, class Sink>
-  [[gnu::always_inline]] std::int64_t read_blocks(std::int64_t count, Sink& sink) {
-    const char* block = pos_;
-    const char* taken = pos_;       // the end of the last number taken
-    std::uint64_t after_space = 1;  // the byte before pos_ ends no number
-    while (end_ - block >= block_size) {
-      if (!read_each<Kernel>(block, after_space, count, sink, taken)) return count;
-      if (count == 0) break;
-      block += block_size;
-    }
-    pos_ += taken - pos_;
-    return count;
-  }
-
-  // read_blocks for kernels that parse all numbers of a block at once. The
-  // values of up to `batch` numbers are collected and then handed over, out
-  // of the inner loop: a call there would cost the vector registers every
-  // block. A block with anything else in it goes number by number.
-  template <class Kernel, class Sink>
-  [[gnu::always_inline]] std::int64_t read_whole_blocks(std::int64_t count, Sink& sink) {
-    constexpr int batch = 256;
-    std::int32_t pending[static_cast<std::size_t>(batch + block_size / 2 + 8)];
-    const char* block = pos_;
-    const char* taken = pos_;
-    std::uint64_t after_space = 1;
-    while (end_ - block >= Kernel::block_reach) {
-      int held = 0;
-      bool plain = true;
-      do {
-        const block_numbers found = Kernel::parse_block(block, after_space, pending + held);
-        if (found.count < 0) {
-          plain = false;
-          break;
-        }
-        after_space = found.after_space;
-        if (count <= found.count) {
-          taken = block + (count == found.count ? found.last_end : nth_end(found.ends, count));
-          held += static_cast<int>(count);
-          count = 0;
-          break;
-        }
-        held += found.count;
-        count -= found.count;
-        if (found.count > 0) taken = block + found.last_end;
-        block += block_size;
-      } while (held < batch && end_ - block >= Kernel::block_reach);
-      hand_over(sink, pending, held);
-      if (count == 0) break;
-      if (!plain) {
-        if (!read_each<Kernel>(block, after_space, count, sink, taken)) return count;
-        if (count == 0) break;
-        block += block_size;
-      }
-    }
-    pos_ += taken - pos_;
-    return count;
-  }
-
-  // The offset of the count-th set bit of ends: where the count-th number of
-  // a block ends, when fewer than all of them are wanted.
-  [[nodiscard]] static int nth_end(std::uint64_t ends, std::int64_t count) noexcept {
-    for (std::int64_t i = 1; i < count; ++i)
-      ends &= ends - 1;
-    return std::countr_zero(ends);
-  }
-
-  // The bits of the bytes in a block that start a number: not spaces, after a
-  // space. after_space says whether the byte before the block is one, and
-  // comes back saying it of the block's last byte.
-  template <class Kernel>
-  [[gnu::always_inline]] static std::uint64_t starts_in(const char* block,
-                                                        std::uint64_t& after_space) {
-    const std::uint64_t spaces = Kernel::spaces(block);
-    const std::uint64_t starts = ~spaces & (spaces << 1 | after_space);
-    after_space = spaces >> 63;
-    return starts;
-  }
-
-  // The numbers that start in a block, one at a time (after_space as for
-  // starts_in). False, with pos_ at its start, at a number that is not plain
-  // or that no space follows.
-  template <class Kernel, class Sink>
-  [[gnu::always_inline]] bool read_each(const char* block, std::uint64_t& after_space,
-                                        std::int64_t& count, Sink& sink, const char*& taken) {
-    for (std::uint64_t starts = starts_in<Kernel>(block, after_space); starts != 0;
-         starts &= starts - 1) {
-      const char* const start = block + std::countr_zero(starts);
-      std::int32_t value = 0;
-      const char* const number_end = Kernel::parse(start, end_, value);
-      if (number_end == nullptr || !is_space(static_cast<unsigned char>(*number_end))) {
-        pos_ += start - pos_;
-        return false;
-      }
-      sink(value);
-      taken = number_end;
-      if (--count == 0) break;
-    }
-    return true;
-  }
-
-  // A sink may take a batch at once, through a call that need not be inlined.
-  template <class Sink>
-  [[gnu::always_inline]] static void hand_over(Sink& sink, const std::int32_t* values, int count) {
-    if constexpr (requires { sink.many(values, count); }) {
-      sink.many(values, count);
-    } else {
-      for (int i = 0; i < count; ++i)
-        sink(values[i]);
-    }
-  }
+  friend struct block_scan;
 
   token_status next_slow(std::int32_t& value);
   // Skips whitespace across refills; false at the end of the input.

@@ -1,12 +1,14 @@
-// SIMD versions of the block reader's pieces (SSE4.1, AVX-512), chosen at run time.
+// SIMD versions of the block reader's pieces (SSE4.1, AVX2, AVX-512), chosen at run time.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "parse.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#define RUNNER_UP_HAVE_SSE41 1
+// The SIMD kernels are written for x86-64; elsewhere only the portable one is built.
+#if defined(__x86_64__)
+#define RUNNER_UP_X86_64_KERNELS 1
 // GCC 12 warns inside its own AVX-512 headers (their "undefined" vectors).
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
@@ -64,6 +66,7 @@ inline constexpr byte_tables tables = make_byte_tables();
 }  // namespace detail
 
 struct sse41_kernel {
+  static constexpr std::string_view name = "sse4.1";
   static constexpr bool whole_blocks = false;
 
   // The same contract and results as parse_short_int32.
@@ -106,7 +109,187 @@ struct sse41_kernel {
     return mask;
   }
 
-  [[nodiscard]] static bool supported() noexcept { return __builtin_cpu_supports("sse4.1"); }
+  [[nodiscard]] static bool supported() noexcept { return __builtin_cpu_supports("sse4.1") != 0; }
+};
+
+#define RUNNER_UP_AVX2_TARGET "avx2,bmi,bmi2,popcnt"
+
+namespace detail {
+
+// Loaded from offset l: 16 - l zero bytes, then l bytes of ones (l up to 79).
+struct keep_last_table {
+  alignas(32) std::array<char, 96> bytes;
+};
+
+constexpr keep_last_table make_keep_last() {
+  keep_last_table t{};
+  for (std::size_t i = 16; i < t.bytes.size(); ++i)
+    t.bytes[i] = static_cast<char>(0xFF);
+  return t;
+}
+
+inline constexpr keep_last_table keep_last = make_keep_last();
+
+// For each 8-bit mask: a shuffle that moves the masked bytes of eight to
+// the front, in order.
+struct compress_table {
+  alignas(64) std::array<std::array<signed char, 8>, 256> shuffles;
+};
+
+constexpr compress_table make_compress_table() {
+  compress_table t{};
+  for (std::size_t mask = 0; mask < 256; ++mask) {
+    std::size_t out = 0;
+    for (std::size_t bit = 0; bit < 8; ++bit) {
+      if ((mask >> bit & 1) != 0) t.shuffles[mask][out++] = static_cast<signed char>(bit);
+    }
+    for (; out < 8; ++out)
+      t.shuffles[mask][out] = -128;
+  }
+  return t;
+}
+
+inline constexpr compress_table compress = make_compress_table();
+
+}  // namespace detail
+
+// AVX2 (with BMI2 for shifts): the masks of a 64-byte block from two 32-byte
+// halves, then each number converted from the sixteen bytes that end at its
+// end, with no look at its length but the masks'. A block of nothing but
+// one-digit numbers takes a shorter way. A block with anything else in it
+// goes number by number, as with sse41_kernel.
+struct avx2_kernel {
+  static constexpr std::string_view name = "avx2";
+  static constexpr bool whole_blocks = true;
+  // parse_block reads 16 bytes before the block and 80 from its start.
+  static constexpr std::ptrdiff_t block_reach = 80;
+
+  [[gnu::target(RUNNER_UP_AVX2_TARGET)]] [[nodiscard]] static const char* parse(
+      const char* first, const char* last, std::int32_t& value) noexcept {
+    return sse41_kernel::parse(first, last, value);
+  }
+
+  [[gnu::target(RUNNER_UP_AVX2_TARGET)]] [[nodiscard]] static std::uint32_t bits(
+      __m256i match) noexcept {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(match));
+  }
+
+  [[gnu::target(RUNNER_UP_AVX2_TARGET)]] [[nodiscard]] static __m256i space_bytes(
+      __m256i bytes) noexcept {
+    const __m256i from_tab = _mm256_sub_epi8(bytes, _mm256_set1_epi8('\t'));
+    const __m256i control =
+        _mm256_cmpeq_epi8(_mm256_min_epu8(from_tab, _mm256_set1_epi8(4)), from_tab);
+    return _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')), control);
+  }
+
+  [[gnu::target(RUNNER_UP_AVX2_TARGET)]] [[nodiscard]] static __m256i digit_bytes(
+      __m256i bytes) noexcept {
+    const __m256i values = _mm256_sub_epi8(bytes, _mm256_set1_epi8('0'));
+    return _mm256_cmpeq_epi8(_mm256_min_epu8(values, _mm256_set1_epi8(9)), values);
+  }
+
+  [[gnu::target(RUNNER_UP_AVX2_TARGET)]] [[nodiscard]] static std::uint64_t join(
+      std::uint32_t low, std::uint32_t high) noexcept {
+    return std::uint64_t{high} << 32 | low;
+  }
+
+  [[gnu::target(RUNNER_UP_AVX2_TARGET)]] [[nodiscard]] static std::uint64_t spaces(
+      const char* p) noexcept {
+    return join(bits(space_bytes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)))),
+                bits(space_bytes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)))));
+  }
+
+  // The same contract as avx512_kernel::parse_block.
+  [[gnu::target(RUNNER_UP_AVX2_TARGET)]] [[nodiscard]] static block_numbers parse_block(
+      const char* block, std::uint64_t after_space, std::int32_t* values) noexcept {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
+    const std::uint64_t spaces_here = join(bits(space_bytes(low)), bits(space_bytes(high)));
+    const std::uint64_t starts = ~spaces_here & (spaces_here << 1 | after_space);
+    if (starts == 0) return {0, 0, 0, spaces_here >> 63};
+    const std::uint64_t digits = join(bits(digit_bytes(low)), bits(digit_bytes(high)));
+    const __m256i minus_sign = _mm256_set1_epi8('-');
+    const __m256i plus_sign = _mm256_set1_epi8('+');
+    const std::uint64_t minus =
+        join(bits(_mm256_cmpeq_epi8(low, minus_sign)), bits(_mm256_cmpeq_epi8(high, minus_sign))) &
+        starts;
+    const std::uint64_t signs =
+        (join(bits(_mm256_cmpeq_epi8(low, plus_sign)), bits(_mm256_cmpeq_epi8(high, plus_sign))) &
+         starts) |
+        minus;
+
+    // From the first start on, whatever is not a space must be a digit or a
+    // sign that starts a number, and a digit must follow each sign.
+    const std::uint64_t from_first = ~((starts & (0 - starts)) - 1);
+    if ((~spaces_here & ~digits & ~signs & from_first) != 0) return {-1, 0, 0, 0};
+    if (((signs << 1) & ~digits) != 0) return {-1, 0, 0, 0};
+    // The sixteen bytes after the block, for a number that runs on into it.
+    const __m256i next =
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 64)));
+    const std::uint32_t next_spaces = bits(space_bytes(next)) & 0xFFFFU;
+    const std::uint32_t next_digits = bits(digit_bytes(next)) & 0xFFFFU;
+    if ((signs >> 63) != 0 && (next_digits & 1) == 0) return {-1, 0, 0, 0};
+    const bool runs_on = (spaces_here >> 63) == 0;
+    const int rest = std::countr_zero(next_spaces | 0x10000U);
+    if (runs_on && (rest > 15 || (~next_digits & ((1U << rest) - 1)) != 0)) return {-1, 0, 0, 0};
+    const std::uint64_t ends = spaces_here & (~spaces_here << 1) & from_first;
+    const int count = std::popcount(starts);
+    const int last_end = runs_on ? 64 + rest : 63 - std::countl_zero(ends);
+
+    if (signs == 0 && ends == starts << 1 && (!runs_on || rest == 0)) {
+      // One digit each: the digits of every eight bytes moved together and widened.
+      std::int32_t* out = values;
+      for (int part = 0; part < 8; ++part) {
+        const auto mask = static_cast<std::size_t>(starts >> (8 * part) & 0xFF);
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + 8 * part));
+        const __m128i moved = _mm_shuffle_epi8(
+            bytes, _mm_loadl_epi64(
+                       reinterpret_cast<const __m128i*>(detail::compress.shuffles[mask].data())));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                            _mm256_sub_epi32(_mm256_cvtepu8_epi32(moved), _mm256_set1_epi32('0')));
+        out += std::popcount(mask);
+      }
+      return {count, ends, last_end, spaces_here >> 63};
+    }
+
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i ten_one = _mm_set1_epi16(0x010A);
+    const __m128i hundred_one = _mm_set1_epi32(0x00010064);
+    const __m128i myriad_one = _mm_set1_epi32(0x00012710);
+    std::uint64_t starts_left = starts;
+    std::uint64_t ends_left = ends;
+    std::uint64_t out_of_range = 0;
+    for (int i = 0; i < count; ++i) {
+      const int start = std::countr_zero(starts_left);
+      starts_left &= starts_left - 1;
+      // The number that runs on has no end in the block: 64 + rest.
+      const int end = std::countr_zero(ends_left) + (ends_left == 0 ? rest : 0);
+      ends_left &= ends_left - 1;
+      const auto sign = static_cast<int>(signs >> start & 1);
+      const std::uint64_t negative = minus >> start & 1;
+      const int length = end - start - sign;
+      // The digits end the sixteen bytes; the bytes before them are cleared.
+      const __m128i window = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + end - 16));
+      const __m128i keep = _mm_loadu_si128(
+          reinterpret_cast<const __m128i*>(detail::keep_last.bytes.data() + length));
+      const __m128i digit_values = _mm_and_si128(_mm_sub_epi8(window, zero), keep);
+      const __m128i fours = _mm_madd_epi16(_mm_maddubs_epi16(digit_values, ten_one), hundred_one);
+      const __m128i eights = _mm_madd_epi16(_mm_packus_epi32(fours, fours), myriad_one);
+      const auto halves = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
+      const std::uint64_t magnitude = (halves & 0xFFFFFFFFU) * 100000000U + (halves >> 32);
+      out_of_range |= static_cast<std::uint64_t>(length > 10) |
+                      static_cast<std::uint64_t>(magnitude > 2147483647U + negative);
+      values[i] = static_cast<std::int32_t>(
+          static_cast<std::uint32_t>((magnitude ^ (0 - negative)) + negative));
+    }
+    if (out_of_range != 0) return {-1, 0, 0, 0};
+    return {count, ends, last_end, spaces_here >> 63};
+  }
+
+  [[nodiscard]] static bool supported() noexcept {
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+  }
 };
 
 #define RUNNER_UP_AVX512_TARGET \
@@ -117,6 +300,7 @@ struct sse41_kernel {
 // are converted eight at a time, one to each 64-bit lane. A block with
 // anything else in it goes number by number, as with sse41_kernel.
 struct avx512_kernel {
+  static constexpr std::string_view name = "avx512";
   static constexpr bool whole_blocks = true;
   // parse_block reads 16 bytes before the block and 64 after it, and needs
   // the 16 after it to be data.

@@ -3,9 +3,8 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
-#include <vector>
 
+#include "kernels.h"
 #include "reader.h"
 
 namespace runner_up {
@@ -18,16 +17,9 @@ struct verdict {
   std::int32_t runner_up = 0;
   // Why there is no answer, as one line without the program's name.
   std::string error;
+  // The kernel that read the ratings.
+  kernel used = kernel::scalar;
 };
-
-// How the ratings are read: the portable code, or SIMD where the processor
-// has it. All give the same results.
-enum class kernel { scalar, sse41, avx512 };
-
-// The kernels this processor runs, the fastest last.
-[[nodiscard]] std::vector<kernel> available_kernels();
-[[nodiscard]] kernel best_kernel();
-[[nodiscard]] std::string_view kernel_name(kernel k);
 
 // Reads the number of rounds n and 2^n ratings from `input` and names the
 // participant who loses the final. Reads nothing after the last rating.

@@ -1,5 +1,6 @@
 #include "tree.h"
 
+#include <algorithm>
 #include <bit>
 #include <limits>
 #include <stdexcept>
@@ -8,25 +9,53 @@ namespace runner_up {
 
 namespace {
 
-std::int32_t checked_size(const participant_list& list) {
-  if (list.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+std::int32_t checked_size(std::size_t size) {
+  if (size > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     throw std::length_error("tree: more than 2147483647 participants");
   }
-  return static_cast<std::int32_t>(list.size());
+  return static_cast<std::int32_t>(size);
+}
+
+participant_list copied(const std::deque<entry>& list) {
+  (void)checked_size(list.size());
+  participant_list copy;
+  for (const entry& e : list)
+    copy.push_back(e);
+  return copy;
+}
+
+// The highest of a piece of ratings, in a loop that the compiler vectorises.
+std::int32_t highest(std::span<const std::int32_t> ratings) noexcept {
+  std::int32_t best = std::numeric_limits<std::int32_t>::min();
+  for (const std::int32_t r : ratings)
+    best = std::max(best, r);
+  return best;
 }
 
 // The last entry with the highest rating in [first, last): what a bracket whose
-// leaves all stand on one level returns when the later block wins ties.
+// leaves all stand on one level returns when the later block wins ties. Pieces
+// of the list are scanned whole for their highest rating; only the last piece
+// that holds the highest is searched for its position.
 entry last_highest(const participant_list& list, std::size_t first, std::size_t last) {
-  entry best = list[first];
-  while (first < last) {
-    const std::span<const entry> part = list.run(first, last);
-    for (const entry& e : part) {
-      if (e.second >= best.second) best = e;
+  constexpr std::size_t piece = 2048;
+  const int32_segments& ratings = list.ratings();
+  std::span<const std::int32_t> best_piece = ratings.run(first, std::min(last, first + piece));
+  std::size_t best_at = first;
+  std::int32_t best = highest(best_piece);
+  for (std::size_t at = first + best_piece.size(); at < last;) {
+    const std::span<const std::int32_t> part = ratings.run(at, std::min(last, at + piece));
+    const std::int32_t part_best = highest(part);
+    if (part_best >= best) {
+      best = part_best;
+      best_piece = part;
+      best_at = at;
     }
-    first += part.size();
+    at += part.size();
   }
-  return best;
+  std::size_t i = best_piece.size() - 1;
+  while (best_piece[i] != best)
+    --i;
+  return list[best_at + i];
 }
 
 // The matches form a binary heap of 2m - 1 nodes: node u is played between its
@@ -69,9 +98,11 @@ class heap_bracket {
 
 }  // namespace
 
-tree::tree(const participant_list& list) : list_(list), m_(checked_size(list_)) {}
+tree::tree(const std::deque<entry>& list) : list_(copied(list)), m_(checked_size(list_.size())) {}
 
-tree::tree(participant_list&& list) : list_(std::move(list)), m_(checked_size(list_)) {}
+tree::tree(const participant_list& list) : list_(list), m_(checked_size(list_.size())) {}
+
+tree::tree(participant_list&& list) : list_(std::move(list)), m_(checked_size(list_.size())) {}
 
 entry tree::winner() const {
   if (m_ == 0) throw std::invalid_argument("tree::winner: the bracket has no participants");

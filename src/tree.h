@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <utility>
 
 #include "participant_list.h"
 
@@ -9,7 +11,9 @@ namespace runner_up {
 
 class tree {
  public:
-  // Throws std::length_error when the list holds more than INT32_MAX entries.
+  // Copies the (number, rating) pairs in order. Throws std::length_error when
+  // the list holds more than INT32_MAX entries.
+  explicit tree(const std::deque<std::pair<std::int32_t, std::int32_t>>& list);
   explicit tree(const participant_list& list);
   // Takes the list over without copying it: a half of a large bracket is gigabytes.
   explicit tree(participant_list&& list);

@@ -253,13 +253,13 @@ TEST(CliFaults, ReaderOfStdoutGoneAway) {
 // Either limit makes an allocation for the lists fail part way.
 TEST(CliMemory, ExhaustedMemoryIsACleanError) {
   std::string input = "30";
-  for (int i = 0; i < 6'000'000; ++i)
+  for (int i = 0; i < 8'000'000; ++i)
     input += " 1";
   for (const bool data : {false, true}) {
     child_options options;
     options.input = input;
     // The address space holds the program and its libraries as well.
-    (data ? options.data_limit : options.address_space) = (data ? 32UL : 48UL) << 20;
+    (data ? options.data_limit : options.address_space) = (data ? 16UL : 32UL) << 20;
     const auto result = run_child(RUNNER_UP_PLAIN_EXE, {}, options);
     EXPECT_EQ(result.out, "") << data;
     EXPECT_EQ(result.err.rfind("runner-up: out of memory after reading ", 0), 0U) << result.err;

@@ -67,15 +67,15 @@ TEST(Differential, RandomBracketsAgreeWithTheRoundByRoundModel) {
 
     // Small buffers and reads place refills everywhere; the default one runs as shipped.
     const std::int32_t expected = model_runner_up(ratings);
-    for (const kernel k : available_kernels()) {
+    for (const kernel_entry* k : available_kernels()) {
       memory_source small(text, 1 + static_cast<std::size_t>(trial % 13));
       memory_source whole(text);
-      const verdict a = find_runner_up(small, reader::min_capacity, k);
-      const verdict b = find_runner_up(whole, reader::default_capacity, k);
-      ASSERT_EQ(a.error, "") << kernel_name(k) << ": " << text;
-      ASSERT_EQ(a.runner_up, expected) << kernel_name(k) << ": " << text;
-      ASSERT_EQ(b.error, "") << kernel_name(k);
-      ASSERT_EQ(b.runner_up, expected) << kernel_name(k);
+      const verdict a = find_runner_up(small, reader::min_capacity, k->kind);
+      const verdict b = find_runner_up(whole, reader::default_capacity, k->kind);
+      ASSERT_EQ(a.error, "") << k->name << ": " << text;
+      ASSERT_EQ(a.runner_up, expected) << k->name << ": " << text;
+      ASSERT_EQ(b.error, "") << k->name;
+      ASSERT_EQ(b.runner_up, expected) << k->name;
     }
   }
 }

@@ -5,56 +5,34 @@
 #include <string>
 #include <vector>
 
+#include "kernels.h"
 #include "reader.h"
-#include "simd.h"
 #include "tournament.h"
 
 namespace runner_up {
 namespace {
 
-using parse_fn = const char* (*)(const char*, const char*, std::int32_t&) noexcept;
-using spaces_fn = std::uint64_t (*)(const char*) noexcept;
-
-struct kernel_under_test {
-  kernel kind;
-  parse_fn parse;
-  spaces_fn spaces;
-  token_status (*read_many)(reader&, std::int64_t, std::vector<std::int32_t>&);
+// Every kernel built in: one that this processor lacks is skipped, so that
+// the log tells which kernels ran here.
+class Kernels : public ::testing::TestWithParam<kernel_entry> {
+ protected:
+  void SetUp() override {
+    if (!GetParam().supported()) GTEST_SKIP() << GetParam().name << " is not on this processor";
+  }
 };
 
-template <class Kernel>
-token_status read_many_into(reader& in, std::int64_t count, std::vector<std::int32_t>& out) {
-  auto sink = [&out](std::int32_t value) { out.push_back(value); };
-  return in.read_many<Kernel>(count, sink);
+std::string kernel_test_name(const ::testing::TestParamInfo<kernel_entry>& info) {
+  std::string name(info.param.name);
+  std::erase(name, '.');
+  return name;
 }
 
-#ifdef RUNNER_UP_HAVE_SSE41
-[[gnu::target(RUNNER_UP_AVX512_TARGET)]] token_status read_many_avx512(
-    reader& in, std::int64_t count, std::vector<std::int32_t>& out) {
-  auto sink = [&out](std::int32_t value) { out.push_back(value); };
-  return in.read_many<avx512_kernel>(count, sink);
-}
-
-[[gnu::target("sse4.1")]] token_status read_many_sse41(reader& in, std::int64_t count,
-                                                       std::vector<std::int32_t>& out) {
-  auto sink = [&out](std::int32_t value) { out.push_back(value); };
-  return in.read_many<sse41_kernel>(count, sink);
-}
-#endif
-
-std::vector<kernel_under_test> kernels() {
-  std::vector<kernel_under_test> all = {
-      {kernel::scalar, scalar_kernel::parse, scalar_kernel::spaces, read_many_into<scalar_kernel>}};
-#ifdef RUNNER_UP_HAVE_SSE41
-  if (sse41_kernel::supported()) {
-    all.push_back({kernel::sse41, sse41_kernel::parse, sse41_kernel::spaces, read_many_sse41});
-  }
-  if (avx512_kernel::supported()) {
-    all.push_back({kernel::avx512, avx512_kernel::parse, avx512_kernel::spaces, read_many_avx512});
-  }
-#endif
-  EXPECT_EQ(all.size(), available_kernels().size());
-  return all;
+// The ratings of a list, in order.
+std::vector<std::int32_t> ratings_of(const participant_list& list) {
+  std::vector<std::int32_t> out;
+  for (std::size_t i = 0; i < list.size(); ++i)
+    out.push_back(list[i].second);
+  return out;
 }
 
 // Random text from the characters that matter to a number, with the bytes
@@ -69,9 +47,10 @@ std::string random_token(std::mt19937& rng) {
   return text;
 }
 
-TEST(Kernels, ShortParseAgreesWithTheFullParser) {
+TEST_P(Kernels, ShortParseAgreesWithTheFullParser) {
+  const kernel_entry& k = GetParam();
   std::mt19937 rng(7);
-  for (const kernel_under_test& k : kernels()) {
+  {
     for (int trial = 0; trial < 200000; ++trial) {
       const std::string text = random_token(rng);
       std::string padded = text + std::string(short_parse_overread + 1, '7');
@@ -85,7 +64,7 @@ TEST(Kernels, ShortParseAgreesWithTheFullParser) {
       const int sign = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
       // Plain numbers of up to ten digits that end before `last` must take the fast path.
       const bool plain = r.ec == std::errc{} && r.ptr != last && length - sign <= 10;
-      ASSERT_EQ(fast_end != nullptr, plain) << kernel_name(k.kind) << " \"" << text << '"';
+      ASSERT_EQ(fast_end != nullptr, plain) << k.name << " \"" << text << '"';
       if (plain) {
         ASSERT_EQ(fast_end, r.ptr);
         ASSERT_EQ(fast, full);
@@ -94,8 +73,9 @@ TEST(Kernels, ShortParseAgreesWithTheFullParser) {
   }
 }
 
-TEST(Kernels, ShortParseBoundaries) {
-  for (const kernel_under_test& k : kernels()) {
+TEST_P(Kernels, ShortParseBoundaries) {
+  const kernel_entry& k = GetParam();
+  {
     for (const auto& [text, value] :
          std::vector<std::pair<std::string, std::int32_t>>{{"2147483647 ", 2147483647},
                                                            {"-2147483648 ", -2147483647 - 1},
@@ -117,10 +97,11 @@ TEST(Kernels, ShortParseBoundaries) {
   }
 }
 
-TEST(Kernels, SpaceMaskMatchesEveryByte) {
+TEST_P(Kernels, SpaceMaskMatchesEveryByte) {
+  const kernel_entry& k = GetParam();
   std::mt19937 rng(11);
   std::uniform_int_distribution<int> byte(0, 255);
-  for (const kernel_under_test& k : kernels()) {
+  {
     for (int trial = 0; trial < 2000; ++trial) {
       char block[64];
       for (int i = 0; i < 64; ++i) {
@@ -131,7 +112,7 @@ TEST(Kernels, SpaceMaskMatchesEveryByte) {
       for (int i = 0; i < 64; ++i) {
         if (is_space(static_cast<unsigned char>(block[i]))) expected |= std::uint64_t{1} << i;
       }
-      ASSERT_EQ(k.spaces(block), expected) << kernel_name(k.kind) << " trial " << trial;
+      ASSERT_EQ(k.spaces(block), expected) << k.name << " trial " << trial;
     }
   }
 }
@@ -166,7 +147,8 @@ std::string random_text(std::mt19937& rng, std::size_t numbers) {
   return text;
 }
 
-TEST(Kernels, ReadManyMatchesOneNumberAtATime) {
+TEST_P(Kernels, ReadManyMatchesOneNumberAtATime) {
+  const kernel_entry& k = GetParam();
   std::mt19937 rng(99);
   for (int trial = 0; trial < 300; ++trial) {
     const std::string text = random_text(rng, 1 + static_cast<std::size_t>(trial) * 3);
@@ -181,7 +163,7 @@ TEST(Kernels, ReadManyMatchesOneNumberAtATime) {
     const std::string expected_quote =
         expected_status == token_status::end_of_input ? "" : reference.quote();
 
-    for (const kernel_under_test& k : kernels()) {
+    {
       for (const std::size_t capacity :
            {reader::min_capacity, std::size_t{200}, std::size_t{4096}}) {
         // Small pieces place refills everywhere; whole texts give the block
@@ -189,13 +171,13 @@ TEST(Kernels, ReadManyMatchesOneNumberAtATime) {
         memory_source source(text,
                              trial % 3 == 0 ? SIZE_MAX : 1 + static_cast<std::size_t>(trial) % 150);
         reader in(source, capacity);
-        std::vector<std::int32_t> got;
+        participant_list list;
         // In two calls, as the halves are read, the second asking for one more than there is.
         const auto first = static_cast<std::int64_t>(expected.size() / 2);
-        token_status status = k.read_many(in, first, got);
+        token_status status = k.read_half(in, list, first);
         ASSERT_EQ(status, token_status::ok);
-        status = k.read_many(in, static_cast<std::int64_t>(expected.size()) - first + 1, got);
-        ASSERT_EQ(got, expected) << kernel_name(k.kind) << " capacity " << capacity << ": " << text;
+        status = k.read_half(in, list, static_cast<std::int64_t>(expected.size()) - first + 1);
+        ASSERT_EQ(ratings_of(list), expected) << k.name << " capacity " << capacity << ": " << text;
         ASSERT_EQ(status, expected_status);
         if (status != token_status::end_of_input) {
           ASSERT_EQ(in.quote(), expected_quote);
@@ -208,42 +190,59 @@ TEST(Kernels, ReadManyMatchesOneNumberAtATime) {
 // A run of spaces long enough to fill whole blocks, then numbers (enough of
 // them for the block path), the run's length stepping them over every offset
 // in a block.
-TEST(Kernels, ReadManyAfterBlocksOfSpaces) {
+TEST_P(Kernels, ReadManyAfterBlocksOfSpaces) {
+  const kernel_entry& k = GetParam();
   std::vector<std::int32_t> expected = {12, -345};
   std::string tail;
   for (std::int32_t i = 0; i < 30; ++i) {
     expected.push_back(i % 2 == 0 ? 1000000 + i : -i);
     tail += std::to_string(expected.back()) + (i % 3 == 0 ? "\n" : " ");
   }
-  for (const kernel_under_test& k : kernels()) {
-    for (std::size_t gap = 60; gap < 200; ++gap) {
-      const std::string text = "12 -345 " + std::string(gap, ' ') + tail;
-      memory_source source(text);
-      reader in(source);
-      std::vector<std::int32_t> got;
-      ASSERT_EQ(k.read_many(in, static_cast<std::int64_t>(expected.size()), got), token_status::ok);
-      ASSERT_EQ(got, expected) << kernel_name(k.kind) << ", gap " << gap;
-    }
+  for (std::size_t gap = 60; gap < 200; ++gap) {
+    const std::string text = "12 -345 " + std::string(gap, ' ') + tail;
+    memory_source source(text);
+    reader in(source);
+    participant_list list;
+    ASSERT_EQ(k.read_half(in, list, static_cast<std::int64_t>(expected.size())), token_status::ok);
+    ASSERT_EQ(ratings_of(list), expected) << k.name << ", gap " << gap;
   }
 }
 
-TEST(Kernels, ReadManyStopsRightAfterTheLastNumber) {
-  for (const kernel_under_test& k : kernels()) {
-    // Exactly the numbers there are asked for; what follows must stay unread.
-    std::string text;
-    for (int i = 0; i < 40; ++i)
-      text += "12 ";
-    text += "x";
-    memory_source source(text);
-    reader in(source);
-    std::vector<std::int32_t> got;
-    ASSERT_EQ(k.read_many(in, 40, got), token_status::ok);
-    EXPECT_EQ(got.size(), 40U);
-    std::int32_t value = 0;
-    EXPECT_EQ(in.next(value), token_status::not_a_number);
-    EXPECT_EQ(in.quote(), "\"x\"");
-  }
+TEST_P(Kernels, ReadManyStopsRightAfterTheLastNumber) {
+  const kernel_entry& k = GetParam();
+  // Exactly the numbers there are asked for; what follows must stay unread.
+  std::string text;
+  for (int i = 0; i < 40; ++i)
+    text += "12 ";
+  text += "x";
+  memory_source source(text);
+  reader in(source);
+  participant_list list;
+  ASSERT_EQ(k.read_half(in, list, 40), token_status::ok);
+  EXPECT_EQ(list.size(), 40U);
+  std::int32_t value = 0;
+  EXPECT_EQ(in.next(value), token_status::not_a_number);
+  EXPECT_EQ(in.quote(), "\"x\"");
 }
+
+// The kernel asked for is the one that reads, where the processor has it;
+// elsewhere the portable one does.
+TEST(KernelDispatch, TheKernelAskedForRuns) {
+  std::string text = "8";
+  for (int i = 0; i < 256; ++i)
+    text += " " + std::to_string(i % 7);
+  for (const kernel_entry& k : all_kernels()) {
+    memory_source source(text);
+    const verdict v = find_runner_up(source, reader::default_capacity, k.kind);
+    EXPECT_EQ(v.error, "");
+    EXPECT_EQ(v.used, k.supported() ? k.kind : kernel::scalar) << k.name;
+  }
+  EXPECT_EQ(best_kernel(), available_kernels().fastest().kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Kernels,
+                         ::testing::ValuesIn(all_kernels().begin(), all_kernels().end()),
+                         kernel_test_name);
 
 }  // namespace
 }  // namespace runner_up

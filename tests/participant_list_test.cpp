@@ -8,90 +8,136 @@
 namespace runner_up {
 namespace {
 
-constexpr std::size_t segment = participant_list::segment_size;
+constexpr std::size_t segment = int32_segments::segment_size;
 
-// Appends by single entries and by batches of awkward sizes, so that batches
-// start and end on both sides of segment boundaries, and some span a segment.
-std::vector<entry> fill(participant_list& list, std::size_t total) {
+// Appends by single values and by batches of awkward sizes, so that batches
+// start and end on both sides of segment boundaries (the growing first
+// segment's too), and some span a segment.
+std::vector<std::int32_t> fill(int32_segments& values, std::size_t total) {
   const std::size_t batches[] = {1, 12, 4401, segment, segment + 7, 3, 2 * segment + 1, 90};
-  std::vector<entry> model;
-  std::vector<std::int32_t> ratings;
+  std::vector<std::int32_t> model;
+  std::vector<std::int32_t> batch;
   for (std::size_t turn = 0; model.size() < total; ++turn) {
     const std::size_t count = std::min(batches[turn % std::size(batches)], total - model.size());
-    const auto first_number = static_cast<std::int32_t>(model.size() + 1);
-    ratings.clear();
+    batch.clear();
     for (std::size_t i = 0; i < count; ++i)
-      ratings.push_back(static_cast<std::int32_t>((model.size() + i) * 2654435761U));
+      batch.push_back(static_cast<std::int32_t>((model.size() + i) * 2654435761U));
     if (turn % 3 == 2) {
-      for (std::size_t i = 0; i < count; ++i)
-        list.emplace_back(first_number + static_cast<std::int32_t>(i), ratings[i]);
+      for (const std::int32_t v : batch)
+        values.push_back(v);
     } else {
-      list.append_numbered(first_number, ratings.data(), count);
+      values.append(batch.data(), batch.size());
     }
-    for (std::size_t i = 0; i < count; ++i)
-      model.emplace_back(first_number + static_cast<std::int32_t>(i), ratings[i]);
+    model.insert(model.end(), batch.begin(), batch.end());
   }
   return model;
 }
 
-TEST(ParticipantList, KeepsEveryEntryAcrossSegments) {
-  participant_list list;
-  const std::vector<entry> model = fill(list, 3 * segment + 12345);
-  ASSERT_EQ(list.size(), model.size());
+TEST(Int32Segments, KeepsEveryValueAcrossSegments) {
+  int32_segments values;
+  const std::vector<std::int32_t> model = fill(values, 3 * segment + 12345);
+  ASSERT_EQ(values.size(), model.size());
   for (std::size_t i = 0; i < model.size(); ++i)
-    ASSERT_EQ(list[i], model[i]) << i;
-  EXPECT_EQ(list.back(), model.back());
+    ASSERT_EQ(values[i], model[i]) << i;
 }
 
-TEST(ParticipantList, RunsCoverARangeInOrder) {
-  participant_list list;
-  const std::vector<entry> model = fill(list, 2 * segment + 10);
+TEST(Int32Segments, RunsCoverARangeInOrder) {
+  int32_segments values;
+  const std::vector<std::int32_t> model = fill(values, 2 * segment + 10);
   for (const auto& [first, last] : std::vector<std::pair<std::size_t, std::size_t>>{
            {0, 1}, {5, segment}, {segment - 1, segment + 1}, {3, 2 * segment + 10}}) {
-    std::vector<entry> seen;
+    std::vector<std::int32_t> seen;
     for (std::size_t at = first; at < last;) {
-      const auto part = list.run(at, last);
+      const auto part = values.run(at, last);
       ASSERT_FALSE(part.empty());
       seen.insert(seen.end(), part.begin(), part.end());
       at += part.size();
     }
     const auto from = model.begin() + static_cast<std::ptrdiff_t>(first);
-    EXPECT_EQ(seen, std::vector<entry>(from, model.begin() + static_cast<std::ptrdiff_t>(last)))
+    EXPECT_EQ(seen,
+              std::vector<std::int32_t>(from, model.begin() + static_cast<std::ptrdiff_t>(last)))
         << first << ".." << last;
   }
 }
 
-TEST(ParticipantList, CopiesAreEqualAndIndependentMovesTakeOver) {
-  participant_list list;
-  fill(list, segment + 3);
-  participant_list copy = list;
-  EXPECT_EQ(copy, list);
-  copy.emplace_back(0, 0);
-  EXPECT_FALSE(copy == list);
-  participant_list changed = list;
-  std::vector<std::int32_t> one = {7};
-  participant_list shorter;
-  shorter.append_numbered(1, one.data(), 1);
-  changed = shorter;
-  EXPECT_EQ(changed, shorter);
-  EXPECT_EQ(list.size(), segment + 3);
+// Copies of short lists (inside the first segment) and long ones.
+TEST(Int32Segments, CopiesAreIndependentMovesTakeOverClearEmpties) {
+  for (const std::size_t size : {std::size_t{5}, segment + 3}) {
+    int32_segments values;
+    const std::vector<std::int32_t> model = fill(values, size);
+    int32_segments copy = values;
+    copy.push_back(-1);
+    ASSERT_EQ(copy.size(), size + 1);
+    ASSERT_EQ(values.size(), size);
+    EXPECT_EQ(copy[size - 1], model.back());
+    int32_segments moved = std::move(copy);
+    EXPECT_EQ(moved.size(), size + 1);
+    EXPECT_EQ(copy.size(), 0U);  // NOLINT(bugprone-use-after-move): what a move leaves
+    values = moved;
+    EXPECT_EQ(values[size], -1);
+    values.clear();
+    EXPECT_EQ(values.size(), 0U);
+    values.push_back(4);
+    EXPECT_EQ(values[0], 4);
+  }
+}
 
-  participant_list moved = std::move(copy);
-  EXPECT_EQ(moved.size(), segment + 4);
-  EXPECT_TRUE(copy.empty());  // NOLINT(bugprone-use-after-move): what a move leaves
-  copy = std::move(moved);
-  EXPECT_EQ(copy.size(), segment + 4);
-  EXPECT_EQ(copy.back(), (entry{0, 0}));
+std::vector<entry> entries_of(const participant_list& list) {
+  std::vector<entry> out;
+  for (std::size_t i = 0; i < list.size(); ++i)
+    out.push_back(list[i]);
+  return out;
+}
+
+TEST(ParticipantList, NumbersRunOnWithoutBeingStored) {
+  participant_list list(7);
+  const std::int32_t ratings[] = {5, -3, 8};
+  list.append_ratings(ratings, 3);
+  list.push_rating(1);
+  list.push_back({11, 2});
+  EXPECT_FALSE(list.numbers_stored());
+  EXPECT_EQ(entries_of(list), (std::vector<entry>{{7, 5}, {8, -3}, {9, 8}, {10, 1}, {11, 2}}));
+  EXPECT_EQ(list.back(), (entry{11, 2}));
+}
+
+// A number that does not run on stores every number from then on; appends of
+// bare ratings still number on from the last one.
+TEST(ParticipantList, NumbersThatDoNotRunOnAreStored) {
+  participant_list list;
+  list.push_back({3, 30});
+  list.push_back({4, 40});
+  list.push_back({-9, 50});
+  EXPECT_TRUE(list.numbers_stored());
+  const std::int32_t ratings[] = {60, 70};
+  list.append_ratings(ratings, 2);
+  list.push_rating(80);
+  EXPECT_EQ(entries_of(list),
+            (std::vector<entry>{{3, 30}, {4, 40}, {-9, 50}, {-8, 60}, {-7, 70}, {-6, 80}}));
+  list.clear();
+  EXPECT_TRUE(list.empty());
+  list.push_back({100, 1});
+  EXPECT_FALSE(list.numbers_stored());
+  EXPECT_EQ(list[0], (entry{100, 1}));
 }
 
 TEST(ParticipantList, EqualityLooksAtEveryEntry) {
   participant_list a;
   participant_list b;
-  fill(a, segment + 2);
-  fill(b, segment + 1);
+  const std::int32_t ratings[] = {1, 2, 3};
+  a.append_ratings(ratings, 3);
+  b.append_ratings(ratings, 2);
+  EXPECT_FALSE(b == a);  // shorter on the left
   EXPECT_FALSE(a == b);
-  b.emplace_back(a.back().first, a.back().second + 1);
-  EXPECT_FALSE(a == b);
+  b.push_rating(3);
+  EXPECT_TRUE(a == b);
+  participant_list renumbered;
+  for (const entry& e : {entry{1, 1}, entry{2, 2}, entry{4, 3}})
+    renumbered.push_back(e);
+  EXPECT_FALSE(a == renumbered);
+  participant_list rerated;
+  for (const entry& e : {entry{1, 1}, entry{2, 2}, entry{3, 4}})
+    rerated.push_back(e);
+  EXPECT_FALSE(a == rerated);
 }
 
 }  // namespace

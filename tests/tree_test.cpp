@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <limits>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -14,20 +15,23 @@ namespace {
 constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
 
-participant_list make_list(const std::vector<std::int32_t>& ratings) {
-  participant_list list;
+using pairs = std::deque<std::pair<std::int32_t, std::int32_t>>;
+
+// Participants numbered first, first + 1, .. unless numbers are given.
+pairs make_pairs(const std::vector<std::int32_t>& ratings,
+                 const std::vector<std::int32_t>& numbers = {}, std::int32_t first = 1) {
+  pairs list;
   for (std::size_t i = 0; i < ratings.size(); ++i) {
-    list.emplace_back(static_cast<std::int32_t>(i + 1), ratings[i]);
+    list.emplace_back(numbers.empty() ? first + static_cast<std::int32_t>(i) : numbers[i],
+                      ratings[i]);
   }
   return list;
 }
 
 // The matches played literally: the reversed list as a queue, each match
 // taking the next two entries and appending its winner.
-entry literal_winner(const participant_list& list) {
-  std::deque<entry> work;
-  for (std::size_t i = list.size(); i-- > 0;)
-    work.push_back(list[i]);
+entry literal_winner(const pairs& list) {
+  std::deque<entry> work(list.rbegin(), list.rend());
   const auto m = static_cast<std::int64_t>(list.size());
   for (std::int64_t i = 0; i < 2 * (m - 1); i += 2) {
     const entry x = work[static_cast<std::size_t>(i)];
@@ -40,7 +44,8 @@ entry literal_winner(const participant_list& list) {
 struct winner_case {
   const char* name;
   std::vector<std::int32_t> ratings;
-  std::int32_t champion;  // the champion's number
+  std::size_t champion;                 // 1-based position of the champion in the list
+  std::vector<std::int32_t> numbers{};  // the participants' numbers, if not 1 .. m
 };
 
 void PrintTo(const winner_case& c, std::ostream* os) {
@@ -49,62 +54,82 @@ void PrintTo(const winner_case& c, std::ostream* os) {
 
 class WinnerTable : public ::testing::TestWithParam<winner_case> {};
 
+// Through the constructor that callers use, from a deque of pairs.
 TEST_P(WinnerTable, ChampionAndItsRating) {
   const winner_case& c = GetParam();
-  const participant_list list = make_list(c.ratings);
+  const pairs list = make_pairs(c.ratings, c.numbers);
   const tree bracket(list);
-  const entry champion = bracket.winner();
-  EXPECT_EQ(champion.first, c.champion);
-  EXPECT_EQ(champion.second, c.ratings[static_cast<std::size_t>(c.champion - 1)]);
-  EXPECT_EQ(champion, literal_winner(list));
+  EXPECT_EQ(bracket.winner(), list[c.champion - 1]);
+  EXPECT_EQ(bracket.winner(), literal_winner(list));
+  EXPECT_EQ(bracket.size(), static_cast<std::int32_t>(list.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Brackets, WinnerTable,
-    ::testing::Values(winner_case{"one", {42}, 1}, winner_case{"two_second_higher", {1, 2}, 2},
-                      winner_case{"two_equal", {5, 5}, 2},
-                      winner_case{"two_first_higher", {3, 2}, 1},
-                      winner_case{"pairs_of_ties", {7, 7, 3, 3}, 2},
-                      winner_case{"four_equal", {4, 4, 4, 4}, 4},
-                      winner_case{"distinct_max_first", {9, 1, 2, 3}, 1},
-                      winner_case{"distinct_max_third", {1, 2, 9, 3}, 3},
-                      winner_case{"negative", {-5, -3, -4, -9}, 2},
-                      winner_case{"extremes", {lowest, highest, highest, lowest}, 3},
-                      winner_case{"all_lowest", {lowest, lowest}, 2},
-                      winner_case{"eight_equal", {0, 0, 0, 0, 0, 0, 0, 0}, 8},
-                      // Not powers of two: the leftover entry meets the round's first winner.
-                      winner_case{"three_equal", {6, 6, 6}, 1},
-                      winner_case{"three_first_ties_winner", {2, 2, 1}, 1},
-                      winner_case{"three_increasing", {1, 2, 3}, 3},
-                      winner_case{"five_equal", {1, 1, 1, 1, 1}, 3},
-                      winner_case{"six_equal", {8, 8, 8, 8, 8, 8}, 2}),
+    ::testing::Values(
+        winner_case{"one", {42}, 1}, winner_case{"two_second_higher", {1, 2}, 2},
+        winner_case{"two_equal", {5, 5}, 2}, winner_case{"two_first_higher", {3, 2}, 1},
+        winner_case{"pairs_of_ties", {7, 7, 3, 3}, 2}, winner_case{"four_equal", {4, 4, 4, 4}, 4},
+        winner_case{"distinct_max_first", {9, 1, 2, 3}, 1},
+        winner_case{"distinct_max_third", {1, 2, 9, 3}, 3},
+        winner_case{"negative", {-5, -3, -4, -9}, 2},
+        winner_case{"extremes", {lowest, highest, highest, lowest}, 3},
+        winner_case{"all_lowest", {lowest, lowest}, 2},
+        winner_case{"eight_equal", {0, 0, 0, 0, 0, 0, 0, 0}, 8},
+        // Numbers are the caller's: kept as given, whatever they are.
+        winner_case{"numbers_given", {7, 7, 3, 3}, 2, {40, -2, 0, highest}},
+        winner_case{"numbers_descending", {1, 9, 9, 2}, 3, {4, 3, 2, 1}},
+        winner_case{"numbers_run_on_from_elsewhere", {5, 1, 6, 6}, 4, {9, 10, 11, 12}},
+        // Not powers of two: the leftover entry meets the round's first winner.
+        winner_case{"three_equal", {6, 6, 6}, 1},
+        winner_case{"three_first_ties_winner", {2, 2, 1}, 1},
+        winner_case{"three_increasing", {1, 2, 3}, 3},
+        winner_case{"five_equal", {1, 1, 1, 1, 1}, 3},
+        winner_case{"six_equal", {8, 8, 8, 8, 8, 8}, 2}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Tree, EmptyBracketHasNoWinner) {
-  const tree empty{participant_list{}};
+  const tree empty{pairs{}};
   EXPECT_EQ(empty.size(), 0);
   EXPECT_THROW((void)empty.winner(), std::logic_error);
 }
 
+TEST(Tree, KeepsItsOwnCopyOfTheList) {
+  auto list = std::make_unique<pairs>(make_pairs({3, 9, 9, 1, 9, 2, 0, 4}));
+  const tree bracket(*list);
+  const entry first = bracket.winner();
+  EXPECT_EQ(first, (entry{5, 9}));
+  (*list)[4].second = -1;
+  list->push_back({9, 100});
+  EXPECT_EQ(bracket.winner(), first);
+  list.reset();
+  EXPECT_EQ(bracket.winner(), first);
+  EXPECT_EQ(bracket.size(), 8);
+}
+
 TEST(Tree, RepeatedCallsAgreeAndLeaveTheListAlone) {
-  const participant_list list = make_list({3, 9, 9, 1, 9, 2, 0});
+  participant_list list;
+  for (const entry& e : make_pairs({3, 9, 9, 1, 9, 2, 0}))
+    list.push_back(e);
   const tree bracket(list);
   const entry first = bracket.winner();
   EXPECT_EQ(bracket.winner(), first);
   EXPECT_EQ(bracket.participants(), list);
-  EXPECT_EQ(bracket.size(), 7);
 }
 
 TEST(Tree, MovedInListIsTakenOver) {
-  participant_list list = make_list({1, 5, 5, 2});
+  participant_list list(11);
+  const std::int32_t ratings[] = {1, 5, 5, 2};
+  list.append_ratings(ratings, 4);
   const participant_list copy = list;
   const tree bracket(std::move(list));
   EXPECT_EQ(bracket.participants(), copy);
-  EXPECT_EQ(bracket.winner(), (entry{3, 5}));
+  EXPECT_EQ(bracket.winner(), (entry{13, 5}));
 }
 
 // Every size up to a few hundred and some larger ones, with few distinct
-// ratings so that ties decide most matches.
+// ratings so that ties decide most matches; numbers that run on and numbers
+// that do not, which the tree stores apart.
 TEST(Tree, AgreesWithTheLiteralMatchesOnRandomBrackets) {
   std::mt19937 rng(20261220);
   std::vector<std::size_t> sizes;
@@ -112,35 +137,42 @@ TEST(Tree, AgreesWithTheLiteralMatchesOnRandomBrackets) {
     sizes.push_back(m);
   for (const int m : {511, 512, 513, 1000, 1023, 1025, 4097})
     sizes.push_back(static_cast<std::size_t>(m));
+  std::uniform_int_distribution<std::int32_t> any_number(lowest, highest);
   for (const std::size_t m : sizes) {
     for (const std::int32_t spread : {1, 3, 1000}) {
       std::uniform_int_distribution<std::int32_t> rating(-spread, spread);
       std::vector<std::int32_t> ratings(m);
-      for (auto& r : ratings)
-        r = rating(rng);
-      const participant_list list = make_list(ratings);
-      ASSERT_EQ(tree(list).winner(), literal_winner(list)) << "m = " << m << ", spread " << spread;
+      std::vector<std::int32_t> numbers(m);
+      for (std::size_t i = 0; i < m; ++i) {
+        ratings[i] = rating(rng);
+        numbers[i] = any_number(rng);
+      }
+      for (const pairs& list : {make_pairs(ratings), make_pairs(ratings, numbers)}) {
+        ASSERT_EQ(tree(list).winner(), literal_winner(list))
+            << "m = " << m << ", spread " << spread;
+      }
     }
   }
 }
 
 // Lists longer than one segment of storage: the scans run across segments.
 TEST(Tree, BracketsOverSeveralSegments) {
-  constexpr std::size_t segment = participant_list::segment_size;
+  constexpr std::size_t segment = int32_segments::segment_size;
   std::mt19937 rng(7);
   std::uniform_int_distribution<std::int32_t> rating(-2, 2);
-  for (const std::size_t m : {4 * segment, 2 * segment + 3}) {
-    std::vector<std::int32_t> ratings(m);
-    for (auto& r : ratings)
-      r = rating(rng);
-    // The highest rating twice, on both sides of a segment boundary: the later one wins.
-    ratings[segment - 1] = 9;
-    ratings[segment + 5] = 9;
-    const participant_list list = make_list(ratings);
-    EXPECT_EQ(tree(list).winner(), literal_winner(list)) << "m = " << m;
-    if (m == 4 * segment) {
-      EXPECT_EQ(tree(list).winner(), (entry{static_cast<std::int32_t>(segment) + 6, 9}));
-    }
+  std::vector<std::int32_t> ratings(2 * segment);
+  for (auto& r : ratings)
+    r = rating(rng);
+  // The highest rating twice, on both sides of a segment boundary: the later one wins.
+  ratings[segment - 1] = 9;
+  ratings[segment + 5] = 9;
+  std::vector<std::int32_t> numbers(ratings.size());
+  for (std::size_t i = 0; i < numbers.size(); ++i)
+    numbers[i] = static_cast<std::int32_t>(numbers.size() - i);
+  for (const pairs& list : {make_pairs(ratings, {}, -7), make_pairs(ratings, numbers)}) {
+    const entry champion = tree(list).winner();
+    EXPECT_EQ(champion, list[segment + 5]);
+    EXPECT_EQ(champion, literal_winner(list));
   }
 }
 

@@ -122,9 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The whole question, with every kernel.
   const model_verdict want = model(text);
-  for (const runner_up::kernel k : runner_up::available_kernels()) {
+  for (const runner_up::kernel_entry* k : runner_up::available_kernels()) {
     runner_up::memory_source source(text, chunk);
-    const runner_up::verdict got = runner_up::find_runner_up(source, capacity, k);
+    const runner_up::verdict got = runner_up::find_runner_up(source, capacity, k->kind);
     if (want.ok) {
       require(got.error.empty(), "unexpected error", got.error);
       require(got.runner_up == want.runner_up, "wrong runner-up");

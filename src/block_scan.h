@@ -1,0 +1,165 @@
+// Reading many numbers at once: 64-byte blocks of the reader's buffer,
+// scanned with a kernel's masks and parsers (see kernels.h).
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "parse.h"
+#include "reader.h"
+
+namespace runner_up {
+
+// Works on the reader's buffer directly; reader.h keeps the buffering,
+// the refills, single tokens and quoting.
+struct block_scan {
+  static constexpr std::ptrdiff_t block_size = 64;
+
+  // Reads up to `count` numbers, handing each to sink(value), and stops at
+  // the first that fails, returning its status. Reads nothing after the last
+  // one. Instantiated in a function compiled for the kernel's instruction
+  // set, all of it inlines.
+  template <class Kernel, class Sink>
+  [[gnu::always_inline]] static token_status read_many(reader& in, std::int64_t count, Sink& sink) {
+    while (count > 0) {
+      if (in.end_ - in.pos_ > block_size) {
+        if constexpr (Kernel::whole_blocks) {
+          count = read_whole_blocks<Kernel>(in, count, sink);
+        } else {
+          count = read_blocks<Kernel>(in, count, sink);
+        }
+        if (count == 0) break;
+      }
+      // Whatever the blocks leave, one number at a time: a buffer's tail,
+      // numbers that touch other text, errors, refills.
+      std::int32_t value = 0;
+      const token_status status = in.next(value);
+      if (status != token_status::ok) return status;
+      sink(value);
+      --count;
+    }
+    return token_status::ok;
+  }
+
+ private:
+  // A mask of the spaces in 64 bytes gives the start of every number in them
+  // at once, so each number is parsed without waiting for the one before it
+  // to be measured. Takes only numbers that a space follows and leaves the
+  // rest, from their start, to next(). Returns how many are still to read.
+  template <class Kernel, class Sink>
+  [[gnu::always_inline]] static std::int64_t read_blocks(reader& in, std::int64_t count,
+                                                         Sink& sink) {
+    const char* block = in.pos_;
+    const char* taken = in.pos_;    // the end of the last number taken
+    std::uint64_t after_space = 1;  // the byte before pos_ ends no number
+    while (in.end_ - block >= block_size) {
+      if (!read_each<Kernel>(in, block, after_space, count, sink, taken)) return count;
+      if (count == 0) break;
+      block += block_size;
+    }
+    in.pos_ += taken - in.pos_;
+    return count;
+  }
+
+  // read_blocks for kernels that parse all numbers of a block at once. The
+  // values of up to `batch` numbers are collected and then handed over, out
+  // of the inner loop: a call there would cost the vector registers every
+  // block. A block with anything else in it goes number by number.
+  template <class Kernel, class Sink>
+  [[gnu::always_inline]] static std::int64_t read_whole_blocks(reader& in, std::int64_t count,
+                                                               Sink& sink) {
+    constexpr int batch = 256;
+    std::int32_t pending[static_cast<std::size_t>(batch + block_size / 2 + 8)];
+    const char* block = in.pos_;
+    const char* taken = in.pos_;
+    std::uint64_t after_space = 1;
+    while (in.end_ - block >= Kernel::block_reach) {
+      int held = 0;
+      bool plain = true;
+      do {
+        const block_numbers found = Kernel::parse_block(block, after_space, pending + held);
+        if (found.count < 0) {
+          plain = false;
+          break;
+        }
+        after_space = found.after_space;
+        if (count <= found.count) {
+          taken = block + (count == found.count ? found.last_end : nth_end(found.ends, count));
+          held += static_cast<int>(count);
+          count = 0;
+          break;
+        }
+        held += found.count;
+        count -= found.count;
+        if (found.count > 0) taken = block + found.last_end;
+        block += block_size;
+      } while (held < batch && in.end_ - block >= Kernel::block_reach);
+      hand_over(sink, pending, held);
+      if (count == 0) break;
+      if (!plain) {
+        if (!read_each<Kernel>(in, block, after_space, count, sink, taken)) return count;
+        if (count == 0) break;
+        block += block_size;
+      }
+    }
+    in.pos_ += taken - in.pos_;
+    return count;
+  }
+
+  // The offset of the count-th set bit of ends: where the count-th number of
+  // a block ends, when fewer than all of them are wanted.
+  [[nodiscard]] static int nth_end(std::uint64_t ends, std::int64_t count) noexcept {
+    for (std::int64_t i = 1; i < count; ++i)
+      ends &= ends - 1;
+    return std::countr_zero(ends);
+  }
+
+  // The bits of the bytes in a block that start a number: not spaces, after a
+  // space. after_space says whether the byte before the block is one, and
+  // comes back saying it of the block's last byte.
+  template <class Kernel>
+  [[gnu::always_inline]] static std::uint64_t starts_in(const char* block,
+                                                        std::uint64_t& after_space) {
+    const std::uint64_t spaces = Kernel::spaces(block);
+    const std::uint64_t starts = ~spaces & (spaces << 1 | after_space);
+    after_space = spaces >> 63;
+    return starts;
+  }
+
+  // The numbers that start in a block, one at a time (after_space as for
+  // starts_in). False, with pos_ at its start, at a number that is not plain
+  // or that no space follows.
+  template <class Kernel, class Sink>
+  [[gnu::always_inline]] static bool read_each(reader& in, const char* block,
+                                               std::uint64_t& after_space, std::int64_t& count,
+                                               Sink& sink, const char*& taken) {
+    for (std::uint64_t starts = starts_in<Kernel>(block, after_space); starts != 0;
+         starts &= starts - 1) {
+      const char* const start = block + std::countr_zero(starts);
+      std::int32_t value = 0;
+      const char* const number_end = Kernel::parse(start, in.end_, value);
+      if (number_end == nullptr || !is_space(static_cast<unsigned char>(*number_end))) {
+        in.pos_ += start - in.pos_;
+        return false;
+      }
+      sink(value);
+      taken = number_end;
+      if (--count == 0) break;
+    }
+    return true;
+  }
+
+  // A sink may take a batch at once, through a call that need not be inlined.
+  template <class Sink>
+  [[gnu::always_inline]] static void hand_over(Sink& sink, const std::int32_t* values, int count) {
+    if constexpr (requires { sink.many(values, count); }) {
+      sink.many(values, count);
+    } else {
+      for (int i = 0; i < count; ++i)
+        sink(values[i]);
+    }
+  }
+};
+
+}  // namespace runner_up

@@ -1,0 +1,99 @@
+#include "kernels.h"
+
+#include <array>
+
+#include "block_scan.h"
+#include "simd.h"
+
+namespace runner_up {
+
+namespace {
+
+// Appends ratings to a list, numbering them on from its last participant.
+struct list_appender {
+  participant_list& list;
+
+  [[gnu::always_inline]] void operator()(std::int32_t rating) { list.push_rating(rating); }
+  void many(const std::int32_t* ratings, int count) {
+    list.append_ratings(ratings, static_cast<std::size_t>(count));
+  }
+};
+
+template <kernel_pieces Kernel>
+[[gnu::always_inline]] inline token_status read_half_with(reader& in, participant_list& list,
+                                                          std::int64_t count) {
+  list_appender append{list};
+  return block_scan::read_many<Kernel>(in, count, append);
+}
+
+// Each compiled for its kernel's instruction set as a whole, so that the
+// kernel, the block reader and the list inline into one loop.
+token_status read_half_scalar(reader& in, participant_list& list, std::int64_t count) {
+  return read_half_with<scalar_kernel>(in, list, count);
+}
+
+#ifdef RUNNER_UP_X86_64_KERNELS
+[[gnu::target("sse4.1")]] token_status read_half_sse41(reader& in, participant_list& list,
+                                                       std::int64_t count) {
+  return read_half_with<sse41_kernel>(in, list, count);
+}
+
+[[gnu::target(RUNNER_UP_AVX2_TARGET)]] token_status read_half_avx2(reader& in,
+                                                                   participant_list& list,
+                                                                   std::int64_t count) {
+  return read_half_with<avx2_kernel>(in, list, count);
+}
+
+[[gnu::target(RUNNER_UP_AVX512_TARGET)]] token_status read_half_avx512(reader& in,
+                                                                       participant_list& list,
+                                                                       std::int64_t count) {
+  return read_half_with<avx512_kernel>(in, list, count);
+}
+#endif
+
+template <kernel_pieces Kernel>
+constexpr kernel_entry entry_of(kernel kind, decltype(kernel_entry::read_half) read_half) {
+  return {kind, Kernel::name, Kernel::supported, read_half, Kernel::parse, Kernel::spaces};
+}
+
+constexpr std::array table = {
+    entry_of<scalar_kernel>(kernel::scalar, read_half_scalar),
+#ifdef RUNNER_UP_X86_64_KERNELS
+    entry_of<sse41_kernel>(kernel::sse41, read_half_sse41),
+    entry_of<avx2_kernel>(kernel::avx2, read_half_avx2),
+    entry_of<avx512_kernel>(kernel::avx512, read_half_avx512),
+#endif
+};
+
+}  // namespace
+
+std::span<const kernel_entry> all_kernels() noexcept {
+  return table;
+}
+
+kernel_set::kernel_set() noexcept {
+  static_assert(table.size() <= capacity);
+  for (const kernel_entry& k : table) {
+    if (k.supported()) entries_[count_++] = &k;
+  }
+}
+
+const kernel_entry& kernel_for(kernel k) noexcept {
+  for (const kernel_entry& e : table) {
+    if (e.kind == k && e.supported()) return e;
+  }
+  return table[0];
+}
+
+kernel best_kernel() noexcept {
+  return available_kernels().fastest().kind;
+}
+
+std::string_view kernel_name(kernel k) noexcept {
+  for (const kernel_entry& e : table) {
+    if (e.kind == k) return e.name;
+  }
+  return "unknown";
+}
+
+}  // namespace runner_up

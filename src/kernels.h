@@ -1,0 +1,80 @@
+// The kernels that read ratings, in one table: dispatch, the list of what
+// this processor runs, and the tests all use it.
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "parse.h"
+#include "participant_list.h"
+#include "reader.h"
+
+namespace runner_up {
+
+// What a kernel supplies to the block reader (block_scan.h). One that parses
+// whole blocks supplies parse_block too (see avx512_kernel).
+template <class K>
+concept kernel_pieces = requires(const char* p, const char* last, std::int32_t& value) {
+  { K::name } -> std::convertible_to<std::string_view>;
+  { K::supported() }
+  noexcept->std::same_as<bool>;
+  { K::parse(p, last, value) }
+  noexcept->std::same_as<const char*>;
+  { K::spaces(p) }
+  noexcept->std::same_as<std::uint64_t>;
+  { K::whole_blocks } -> std::convertible_to<bool>;
+}
+&&(!K::whole_blocks || requires(const char* p, std::uint64_t after_space, std::int32_t* out) {
+  { K::parse_block(p, after_space, out) }
+  noexcept->std::same_as<block_numbers>;
+  { K::block_reach } -> std::convertible_to<std::ptrdiff_t>;
+});
+
+enum class kernel { scalar, sse41, avx2, avx512 };
+
+struct kernel_entry {
+  kernel kind;
+  std::string_view name;
+  bool (*supported)() noexcept;
+  // Appends up to `count` participants to the list, numbered on from its
+  // last, and stops at the first rating that fails, returning its status.
+  token_status (*read_half)(reader& in, participant_list& list, std::int64_t count);
+  // The kernel's pieces, so that tests can hold them against each other.
+  const char* (*parse)(const char* first, const char* last, std::int32_t& value) noexcept;
+  std::uint64_t (*spaces)(const char* p) noexcept;
+};
+
+// Every kernel built into the program, the portable one first and the
+// fastest last, whether or not this processor runs it.
+[[nodiscard]] std::span<const kernel_entry> all_kernels() noexcept;
+
+// The kernels that this processor runs, in the same order: an iterable
+// value that allocates nothing.
+class kernel_set {
+ public:
+  kernel_set() noexcept;
+  [[nodiscard]] const kernel_entry* const* begin() const noexcept { return entries_; }
+  [[nodiscard]] const kernel_entry* const* end() const noexcept { return entries_ + count_; }
+  [[nodiscard]] std::size_t size() const noexcept { return count_; }
+  [[nodiscard]] const kernel_entry& fastest() const noexcept { return *entries_[count_ - 1]; }
+
+ private:
+  static constexpr std::size_t capacity = 8;
+  const kernel_entry* entries_[capacity] = {};
+  std::size_t count_ = 0;
+};
+
+[[nodiscard]] inline kernel_set available_kernels() noexcept {
+  return {};
+}
+
+// The entry of a kernel; a kernel that this processor lacks gives the
+// portable one.
+[[nodiscard]] const kernel_entry& kernel_for(kernel k) noexcept;
+[[nodiscard]] kernel best_kernel() noexcept;
+[[nodiscard]] std::string_view kernel_name(kernel k) noexcept;
+
+}  // namespace runner_up
