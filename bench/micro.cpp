@@ -59,10 +59,10 @@ std::int64_t read_sum(const sample& s) {
 [[gnu::target("sse4.1")]] std::int64_t read_sum_sse41(const sample& s) {
   return read_sum<sse41_kernel>(s);
 }
-[[gnu::target(RUNNER_UP_AVX2_TARGET)]] std::int64_t read_sum_avx2(const sample& s) {
+[[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::flatten]] std::int64_t read_sum_avx2(const sample& s) {
   return read_sum<avx2_kernel>(s);
 }
-[[gnu::target(RUNNER_UP_AVX512_TARGET)]] std::int64_t read_sum_avx512(const sample& s) {
+[[gnu::target(RUNNER_UP_AVX512_TARGET), gnu::flatten]] std::int64_t read_sum_avx512(const sample& s) {
   return read_sum<avx512_kernel>(s);
 }
 #endif

@@ -38,13 +38,13 @@ token_status read_half_scalar(reader& in, participant_list& list, std::int64_t c
   return read_half_with<sse41_kernel>(in, list, count);
 }
 
-[[gnu::target(RUNNER_UP_AVX2_TARGET)]] token_status read_half_avx2(reader& in,
+[[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::flatten]] token_status read_half_avx2(reader& in,
                                                                    participant_list& list,
                                                                    std::int64_t count) {
   return read_half_with<avx2_kernel>(in, list, count);
 }
 
-[[gnu::target(RUNNER_UP_AVX512_TARGET)]] token_status read_half_avx512(reader& in,
+[[gnu::target(RUNNER_UP_AVX512_TARGET), gnu::flatten]] token_status read_half_avx512(reader& in,
                                                                        participant_list& list,
                                                                        std::int64_t count) {
   return read_half_with<avx512_kernel>(in, list, count);

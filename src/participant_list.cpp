@@ -23,6 +23,9 @@ std::int32_t* map_full_segment() {
   if (aligned + full_bytes != at + 2 * full_bytes) {
     ::munmap(reinterpret_cast<void*>(aligned + full_bytes), at + full_bytes - aligned);
   }
+#ifdef MADV_HUGEPAGE
+  (void)::madvise(reinterpret_cast<void*>(aligned), full_bytes, MADV_HUGEPAGE);
+#endif
   return reinterpret_cast<std::int32_t*>(aligned);
 }
 

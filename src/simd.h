@@ -116,9 +116,9 @@ struct sse41_kernel {
 
 namespace detail {
 
-// Loaded from offset l: 16 - l zero bytes, then l bytes of ones (l up to 79).
+// Loaded from offset l: 16 - l zero bytes, then l bytes of ones (l up to 127).
 struct keep_last_table {
-  alignas(32) std::array<char, 96> bytes;
+  alignas(32) std::array<char, 144> bytes;
 };
 
 constexpr keep_last_table make_keep_last() {
@@ -129,6 +129,22 @@ constexpr keep_last_table make_keep_last() {
 }
 
 inline constexpr keep_last_table keep_last = make_keep_last();
+
+// Four 64-bit lanes: all ones in lane j where bit j of the index is set.
+struct lane_masks {
+  alignas(32) std::array<std::array<std::int64_t, 4>, 16> masks;
+};
+
+constexpr lane_masks make_lane_masks() {
+  lane_masks t{};
+  for (std::size_t bits = 0; bits < 16; ++bits) {
+    for (std::size_t lane = 0; lane < 4; ++lane)
+      t.masks[bits][lane] = (bits >> lane & 1) != 0 ? -1 : 0;
+  }
+  return t;
+}
+
+inline constexpr lane_masks lane_mask = make_lane_masks();
 
 // For each 8-bit mask: a shuffle that moves the masked bytes of eight to
 // the front, in order.
@@ -169,27 +185,27 @@ struct avx2_kernel {
     return sse41_kernel::parse(first, last, value);
   }
 
-  [[gnu::target(RUNNER_UP_AVX2_TARGET)]] [[nodiscard]] static std::uint32_t bits(
-      __m256i match) noexcept {
+  [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] [[nodiscard]] static std::uint32_t
+  bits(__m256i match) noexcept {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(match));
   }
 
-  [[gnu::target(RUNNER_UP_AVX2_TARGET)]] [[nodiscard]] static __m256i space_bytes(
-      __m256i bytes) noexcept {
+  [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] [[nodiscard]] static __m256i
+  space_bytes(__m256i bytes) noexcept {
     const __m256i from_tab = _mm256_sub_epi8(bytes, _mm256_set1_epi8('\t'));
     const __m256i control =
         _mm256_cmpeq_epi8(_mm256_min_epu8(from_tab, _mm256_set1_epi8(4)), from_tab);
     return _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')), control);
   }
 
-  [[gnu::target(RUNNER_UP_AVX2_TARGET)]] [[nodiscard]] static __m256i digit_bytes(
-      __m256i bytes) noexcept {
+  [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] [[nodiscard]] static __m256i
+  digit_bytes(__m256i bytes) noexcept {
     const __m256i values = _mm256_sub_epi8(bytes, _mm256_set1_epi8('0'));
     return _mm256_cmpeq_epi8(_mm256_min_epu8(values, _mm256_set1_epi8(9)), values);
   }
 
-  [[gnu::target(RUNNER_UP_AVX2_TARGET)]] [[nodiscard]] static std::uint64_t join(
-      std::uint32_t low, std::uint32_t high) noexcept {
+  [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] [[nodiscard]] static std::uint64_t
+  join(std::uint32_t low, std::uint32_t high) noexcept {
     return std::uint64_t{high} << 32 | low;
   }
 
@@ -197,6 +213,25 @@ struct avx2_kernel {
       const char* p) noexcept {
     return join(bits(space_bytes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)))),
                 bits(space_bytes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)))));
+  }
+
+  // Numbers a and b, one to each half: the digits end the sixteen bytes that
+  // end at the number, and the bytes before them are cleared. Each 32-bit
+  // lane holds four digits' value.
+  [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] [[nodiscard]] static __m256i fours(
+      const char* block, const int* end, const int* length, int a, int b) noexcept {
+    const __m256i bytes = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + end[a] - 16))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + end[b] - 16)), 1);
+    const char* const keep = detail::keep_last.bytes.data();
+    const __m256i kept = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + length[a]))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + length[b])), 1);
+    const __m256i digit_values =
+        _mm256_and_si256(_mm256_sub_epi8(bytes, _mm256_set1_epi8('0')), kept);
+    return _mm256_madd_epi16(_mm256_maddubs_epi16(digit_values, _mm256_set1_epi16(0x010A)),
+                             _mm256_set1_epi32(0x00010064));
   }
 
   // The same contract as avx512_kernel::parse_block.
@@ -252,37 +287,58 @@ struct avx2_kernel {
       return {count, ends, last_end, spaces_here >> 63};
     }
 
-    const __m128i zero = _mm_set1_epi8('0');
-    const __m128i ten_one = _mm_set1_epi16(0x010A);
-    const __m128i hundred_one = _mm_set1_epi32(0x00010064);
-    const __m128i myriad_one = _mm_set1_epi32(0x00012710);
-    std::uint64_t starts_left = starts;
+    // Eleven digits in a row from the first start on: not a plain number.
+    std::uint64_t run = digits & from_first;
+    run &= run >> 1;
+    run &= run >> 2;
+    run &= run >> 4;
+    run &= run >> 3;
+    const int last_start = 63 - std::countl_zero(starts);
+    const int last_length = last_end - last_start - static_cast<int>(signs >> last_start & 1);
+    if (run != 0 || last_length > 10) return {-1, 0, 0, 0};
+
+    // Where each number's digits start; for a sign in the block's last byte
+    // that is 64, which is also what the empty mask gives below.
+    std::uint64_t digits_left = (starts & ~signs) | (signs << 1);
     std::uint64_t ends_left = ends;
-    std::uint64_t out_of_range = 0;
-    for (int i = 0; i < count; ++i) {
-      const int start = std::countr_zero(starts_left);
-      starts_left &= starts_left - 1;
-      // The number that runs on has no end in the block: 64 + rest.
-      const int end = std::countr_zero(ends_left) + (ends_left == 0 ? rest : 0);
-      ends_left &= ends_left - 1;
-      const auto sign = static_cast<int>(signs >> start & 1);
-      const std::uint64_t negative = minus >> start & 1;
-      const int length = end - start - sign;
-      // The digits end the sixteen bytes; the bytes before them are cleared.
-      const __m128i window = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + end - 16));
-      const __m128i keep = _mm_loadu_si128(
-          reinterpret_cast<const __m128i*>(detail::keep_last.bytes.data() + length));
-      const __m128i digit_values = _mm_and_si128(_mm_sub_epi8(window, zero), keep);
-      const __m128i fours = _mm_madd_epi16(_mm_maddubs_epi16(digit_values, ten_one), hundred_one);
-      const __m128i eights = _mm_madd_epi16(_mm_packus_epi32(fours, fours), myriad_one);
-      const auto halves = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
-      const std::uint64_t magnitude = (halves & 0xFFFFFFFFU) * 100000000U + (halves >> 32);
-      out_of_range |= static_cast<std::uint64_t>(length > 10) |
-                      static_cast<std::uint64_t>(magnitude > 2147483647U + negative);
-      values[i] = static_cast<std::int32_t>(
-          static_cast<std::uint32_t>((magnitude ^ (0 - negative)) + negative));
+    const __m256i myriad_one = _mm256_set1_epi32(0x00012710);
+    const __m256i most = _mm256_set1_epi64x(2147483647);
+    const __m256i in_order = _mm256_setr_epi32(0, 4, 0, 4, 0, 4, 0, 4);
+    __m256i out_of_range = _mm256_setzero_si256();
+    // Two numbers at a time, one to each half of a vector. Past the last
+    // number the second reads harmless bytes in reach, and is not kept.
+    for (int i = 0; i < count; i += 2) {
+      int end[2];
+      int length[2];
+      std::size_t negative[2];
+      for (int j = 0; j < 2; ++j) {
+        const int digit_start = std::countr_zero(digits_left);
+        digits_left &= digits_left - 1;
+        // The number that runs on has no end in the block: 64 + rest.
+        end[j] = std::countr_zero(ends_left) + (ends_left == 0 ? rest : 0);
+        ends_left &= ends_left - 1;
+        negative[j] = static_cast<std::size_t>(block[digit_start - 1] == '-');
+        length[j] = (end[j] - digit_start) & 0x7F;
+      }
+      const __m256i eights = _mm256_madd_epi16(
+          _mm256_packus_epi32(fours(block, end, length, 0, 1), _mm256_setzero_si256()), myriad_one);
+      // Lanes 0 and 2 hold the two magnitudes.
+      const __m256i magnitude = _mm256_add_epi64(
+          _mm256_mul_epu32(eights, _mm256_set1_epi64x(100000000)), _mm256_srli_epi64(eights, 32));
+      const std::size_t kept = i + 1 < count ? 5 : 1;
+      const __m256i minus_lanes = _mm256_load_si256(reinterpret_cast<const __m256i*>(
+          detail::lane_mask.masks[(negative[0] | negative[1] << 2) & kept].data()));
+      const __m256i kept_lanes =
+          _mm256_load_si256(reinterpret_cast<const __m256i*>(detail::lane_mask.masks[kept].data()));
+      out_of_range = _mm256_or_si256(
+          out_of_range,
+          _mm256_and_si256(kept_lanes,
+                           _mm256_cmpgt_epi64(magnitude, _mm256_sub_epi64(most, minus_lanes))));
+      const __m256i value = _mm256_sub_epi64(_mm256_xor_si256(magnitude, minus_lanes), minus_lanes);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(values + i),
+                       _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(value, in_order)));
     }
-    if (out_of_range != 0) return {-1, 0, 0, 0};
+    if (_mm256_testz_si256(out_of_range, out_of_range) == 0) return {-1, 0, 0, 0};
     return {count, ends, last_end, spaces_here >> 63};
   }
 
