@@ -215,23 +215,46 @@ struct avx2_kernel {
                 bits(space_bytes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)))));
   }
 
-  // Numbers a and b, one to each half: the digits end the sixteen bytes that
-  // end at the number, and the bytes before them are cleared. Each 32-bit
-  // lane holds four digits' value.
-  [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] [[nodiscard]] static __m256i fours(
-      const char* block, const int* end, const int* length, int a, int b) noexcept {
+  // Where a number of a block ends, how many digits it has, and whether a
+  // minus comes before them.
+  struct number_place {
+    int end;
+    std::size_t length;
+    std::size_t negative;
+  };
+
+  // Numbers a and b, one to each half of a vector: the digits end the sixteen
+  // bytes that end at the number, and the bytes before them are cleared. Stores
+  // the two values and returns lanes of ones for a value out of range.
+  [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] static __m256i convert_pair(
+      const char* block, const number_place& a, const number_place& b,
+      std::int32_t* values) noexcept {
     const __m256i bytes = _mm256_inserti128_si256(
         _mm256_castsi128_si256(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + end[a] - 16))),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + end[b] - 16)), 1);
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + a.end - 16))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + b.end - 16)), 1);
     const char* const keep = detail::keep_last.bytes.data();
     const __m256i kept = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + length[a]))),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + length[b])), 1);
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + a.length))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + b.length)), 1);
     const __m256i digit_values =
         _mm256_and_si256(_mm256_sub_epi8(bytes, _mm256_set1_epi8('0')), kept);
-    return _mm256_madd_epi16(_mm256_maddubs_epi16(digit_values, _mm256_set1_epi16(0x010A)),
-                             _mm256_set1_epi32(0x00010064));
+    const __m256i fours =
+        _mm256_madd_epi16(_mm256_maddubs_epi16(digit_values, _mm256_set1_epi16(0x010A)),
+                          _mm256_set1_epi32(0x00010064));
+    // Per half the top and the low eight digits, then the magnitudes in 64-bit lanes 0 and 2.
+    const __m256i eights = _mm256_madd_epi16(_mm256_packus_epi32(fours, _mm256_setzero_si256()),
+                                             _mm256_set1_epi32(0x00012710));
+    const __m256i magnitude = _mm256_add_epi64(
+        _mm256_mul_epu32(eights, _mm256_set1_epi64x(100000000)), _mm256_srli_epi64(eights, 32));
+    const __m256i minus_lanes = _mm256_load_si256(reinterpret_cast<const __m256i*>(
+        detail::lane_mask.masks[a.negative | b.negative << 2].data()));
+    const __m256i limit = _mm256_sub_epi64(_mm256_set1_epi64x(2147483647), minus_lanes);
+    const __m256i value = _mm256_sub_epi64(_mm256_xor_si256(magnitude, minus_lanes), minus_lanes);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(values),
+                     _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+                         value, _mm256_setr_epi32(0, 4, 0, 4, 0, 4, 0, 4))));
+    return _mm256_cmpgt_epi64(magnitude, limit);
   }
 
   // The same contract as avx512_kernel::parse_block.
@@ -301,42 +324,29 @@ struct avx2_kernel {
     // that is 64, which is also what the empty mask gives below.
     std::uint64_t digits_left = (starts & ~signs) | (signs << 1);
     std::uint64_t ends_left = ends;
-    const __m256i myriad_one = _mm256_set1_epi32(0x00012710);
-    const __m256i most = _mm256_set1_epi64x(2147483647);
-    const __m256i in_order = _mm256_setr_epi32(0, 4, 0, 4, 0, 4, 0, 4);
+    const int run_on_end = 64 + rest;  // for the number that runs on, without an end here
+    const auto take = [&](number_place& n) {
+      const int digit_start = std::countr_zero(digits_left);
+      digits_left &= digits_left - 1;
+      n.end = ends_left != 0 ? std::countr_zero(ends_left) : run_on_end;
+      ends_left &= ends_left - 1;
+      n.negative = static_cast<std::size_t>(block[digit_start - 1] == '-');
+      n.length = static_cast<std::size_t>(n.end - digit_start);
+    };
     __m256i out_of_range = _mm256_setzero_si256();
-    // Two numbers at a time, one to each half of a vector. Past the last
-    // number the second reads harmless bytes in reach, and is not kept.
-    for (int i = 0; i < count; i += 2) {
-      int end[2];
-      int length[2];
-      std::size_t negative[2];
-      for (int j = 0; j < 2; ++j) {
-        const int digit_start = std::countr_zero(digits_left);
-        digits_left &= digits_left - 1;
-        // The number that runs on has no end in the block: 64 + rest.
-        end[j] = std::countr_zero(ends_left) + (ends_left == 0 ? rest : 0);
-        ends_left &= ends_left - 1;
-        negative[j] = static_cast<std::size_t>(block[digit_start - 1] == '-');
-        length[j] = (end[j] - digit_start) & 0x7F;
-      }
-      const __m256i eights = _mm256_madd_epi16(
-          _mm256_packus_epi32(fours(block, end, length, 0, 1), _mm256_setzero_si256()), myriad_one);
-      // Lanes 0 and 2 hold the two magnitudes.
-      const __m256i magnitude = _mm256_add_epi64(
-          _mm256_mul_epu32(eights, _mm256_set1_epi64x(100000000)), _mm256_srli_epi64(eights, 32));
-      const std::size_t kept = i + 1 < count ? 5 : 1;
-      const __m256i minus_lanes = _mm256_load_si256(reinterpret_cast<const __m256i*>(
-          detail::lane_mask.masks[(negative[0] | negative[1] << 2) & kept].data()));
-      const __m256i kept_lanes =
-          _mm256_load_si256(reinterpret_cast<const __m256i*>(detail::lane_mask.masks[kept].data()));
-      out_of_range = _mm256_or_si256(
-          out_of_range,
-          _mm256_and_si256(kept_lanes,
-                           _mm256_cmpgt_epi64(magnitude, _mm256_sub_epi64(most, minus_lanes))));
-      const __m256i value = _mm256_sub_epi64(_mm256_xor_si256(magnitude, minus_lanes), minus_lanes);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(values + i),
-                       _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(value, in_order)));
+    int i = 0;
+    for (; i + 1 < count; i += 2) {
+      number_place a;
+      number_place b;
+      take(a);
+      take(b);
+      out_of_range = _mm256_or_si256(out_of_range, convert_pair(block, a, b, values + i));
+    }
+    if (i < count) {
+      // The last of an odd count, twice.
+      number_place a;
+      take(a);
+      out_of_range = _mm256_or_si256(out_of_range, convert_pair(block, a, a, values + i));
     }
     if (_mm256_testz_si256(out_of_range, out_of_range) == 0) return {-1, 0, 0, 0};
     return {count, ends, last_end, spaces_here >> 63};
