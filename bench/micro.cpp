@@ -2,6 +2,7 @@
 // for each kernel, and tree::winner. Each checks its result before it times.
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -62,10 +63,30 @@ std::int64_t read_sum(const sample& s) {
 [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::flatten]] std::int64_t read_sum_avx2(const sample& s) {
   return read_sum<avx2_kernel>(s);
 }
-[[gnu::target(RUNNER_UP_AVX512_TARGET), gnu::flatten]] std::int64_t read_sum_avx512(const sample& s) {
+[[gnu::target(RUNNER_UP_AVX512_TARGET), gnu::flatten]] std::int64_t read_sum_avx512(
+    const sample& s) {
   return read_sum<avx512_kernel>(s);
 }
 #endif
+
+// The standard library's yardstick: std::from_chars after the same
+// whitespace skipping, straight from the text (no buffer to copy into).
+std::int64_t read_sum_from_chars(const sample& s) {
+  const char* p = s.text.data();
+  const char* const end = p + s.text.size();
+  std::int64_t sum = 0;
+  for (std::int64_t i = 0; i < s.count; ++i) {
+    while (p != end && is_space(static_cast<unsigned char>(*p)))
+      ++p;
+    if (p != end && *p == '+' && end - p > 1 && *(p + 1) != '-') ++p;
+    std::int32_t value = 0;
+    const auto [next, ec] = std::from_chars(p, end, value);
+    if (ec != std::errc{}) std::abort();
+    sum += value;
+    p = next;
+  }
+  return sum;
+}
 
 template <std::int64_t (*Read)(const sample&)>
 void BM_read(benchmark::State& state) {
@@ -91,6 +112,7 @@ void reader_args(benchmark::internal::Benchmark* b) {
   b->ArgNames({"digits", "signs(+,-,mixed)"});
 }
 
+BENCHMARK(BM_read<read_sum_from_chars>)->Name("read/from_chars")->Apply(reader_args);
 BENCHMARK(BM_read<read_sum<scalar_kernel>>)->Name("read/scalar")->Apply(reader_args);
 #ifdef RUNNER_UP_X86_64_KERNELS
 BENCHMARK(BM_read<read_sum_sse41>)->Name("read/sse4.1")->Apply(reader_args);

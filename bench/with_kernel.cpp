@@ -1,6 +1,7 @@
 // The program with its kernel named on the command line, for the benchmark's
 // per-kernel rows: runner-up-with KERNEL < input. The shipped program takes
 // no such option; it always runs the fastest kernel this processor has.
+// runner-up-with --list prints the kernels this processor runs, fastest last.
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,6 +17,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string_view wanted = argv[1];
+  if (wanted == "--list") {
+    for (const kernel_entry* k : available_kernels())
+      std::printf("%.*s\n", static_cast<int>(k->name.size()), k->name.data());
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   for (const kernel_entry& k : all_kernels()) {
     if (k.name != wanted) continue;
     if (!k.supported()) {

@@ -23,13 +23,15 @@ struct block_scan {
   template <class Kernel, class Sink>
   [[gnu::always_inline]] static token_status read_many(reader& in, std::int64_t count, Sink& sink) {
     while (count > 0) {
-      if (in.end_ - in.pos_ > block_size) {
-        if constexpr (Kernel::whole_blocks) {
-          count = read_whole_blocks<Kernel>(in, count, sink);
-        } else {
-          count = read_blocks<Kernel>(in, count, sink);
+      if constexpr (Kernel::blocks) {
+        if (in.end_ - in.pos_ > block_size) {
+          if constexpr (Kernel::whole_blocks) {
+            count = read_whole_blocks<Kernel>(in, count, sink);
+          } else {
+            count = read_blocks<Kernel>(in, count, sink);
+          }
+          if (count == 0) break;
         }
-        if (count == 0) break;
       }
       // Whatever the blocks leave, one number at a time: a buffer's tail,
       // numbers that touch other text, errors, refills.

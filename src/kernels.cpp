@@ -38,22 +38,24 @@ token_status read_half_scalar(reader& in, participant_list& list, std::int64_t c
   return read_half_with<sse41_kernel>(in, list, count);
 }
 
-[[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::flatten]] token_status read_half_avx2(reader& in,
-                                                                   participant_list& list,
-                                                                   std::int64_t count) {
+[[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::flatten]] token_status read_half_avx2(
+    reader& in, participant_list& list, std::int64_t count) {
   return read_half_with<avx2_kernel>(in, list, count);
 }
 
-[[gnu::target(RUNNER_UP_AVX512_TARGET), gnu::flatten]] token_status read_half_avx512(reader& in,
-                                                                       participant_list& list,
-                                                                       std::int64_t count) {
+[[gnu::target(RUNNER_UP_AVX512_TARGET), gnu::flatten]] token_status read_half_avx512(
+    reader& in, participant_list& list, std::int64_t count) {
   return read_half_with<avx512_kernel>(in, list, count);
 }
 #endif
 
 template <kernel_pieces Kernel>
 constexpr kernel_entry entry_of(kernel kind, decltype(kernel_entry::read_half) read_half) {
-  return {kind, Kernel::name, Kernel::supported, read_half, Kernel::parse, Kernel::spaces};
+  if constexpr (Kernel::blocks) {
+    return {kind, Kernel::name, Kernel::supported, read_half, Kernel::parse, Kernel::spaces};
+  } else {
+    return {kind, Kernel::name, Kernel::supported, read_half, Kernel::parse, nullptr};
+  }
 }
 
 constexpr std::array table = {

@@ -14,8 +14,24 @@
 
 namespace runner_up {
 
-// What a kernel supplies to the block reader (block_scan.h). One that parses
-// whole blocks supplies parse_block too (see avx512_kernel).
+// What a kernel supplies to the block reader (block_scan.h): a parser for
+// one number, and, if it reads 64-byte blocks, a mask of a block's spaces.
+// One that parses whole blocks supplies parse_block too (see avx512_kernel).
+template <class K>
+concept whole_block_pieces = requires(const char* p, std::uint64_t after_space, std::int32_t* out) {
+  { K::parse_block(p, after_space, out) }
+  noexcept->std::same_as<block_numbers>;
+  { K::block_reach } -> std::convertible_to<std::ptrdiff_t>;
+};
+
+template <class K>
+concept block_pieces = requires(const char* p) {
+  { K::spaces(p) }
+  noexcept->std::same_as<std::uint64_t>;
+  { K::whole_blocks } -> std::convertible_to<bool>;
+}
+&&(!K::whole_blocks || whole_block_pieces<K>);
+
 template <class K>
 concept kernel_pieces = requires(const char* p, const char* last, std::int32_t& value) {
   { K::name } -> std::convertible_to<std::string_view>;
@@ -23,15 +39,9 @@ concept kernel_pieces = requires(const char* p, const char* last, std::int32_t& 
   noexcept->std::same_as<bool>;
   { K::parse(p, last, value) }
   noexcept->std::same_as<const char*>;
-  { K::spaces(p) }
-  noexcept->std::same_as<std::uint64_t>;
-  { K::whole_blocks } -> std::convertible_to<bool>;
+  { K::blocks } -> std::convertible_to<bool>;
 }
-&&(!K::whole_blocks || requires(const char* p, std::uint64_t after_space, std::int32_t* out) {
-  { K::parse_block(p, after_space, out) }
-  noexcept->std::same_as<block_numbers>;
-  { K::block_reach } -> std::convertible_to<std::ptrdiff_t>;
-});
+&&(!K::blocks || block_pieces<K>);
 
 enum class kernel { scalar, sse41, avx2, avx512 };
 
@@ -42,7 +52,8 @@ struct kernel_entry {
   // Appends up to `count` participants to the list, numbered on from its
   // last, and stops at the first rating that fails, returning its status.
   token_status (*read_half)(reader& in, participant_list& list, std::int64_t count);
-  // The kernel's pieces, so that tests can hold them against each other.
+  // The kernel's pieces, so that tests can hold them against each other;
+  // spaces is null for a kernel that reads no blocks.
   const char* (*parse)(const char* first, const char* last, std::int32_t& value) noexcept;
   std::uint64_t (*spaces)(const char* p) noexcept;
 };

@@ -25,31 +25,4 @@ parse_result parse_int32(const char* first, const char* last, std::int32_t& valu
   return {p, std::errc{}};
 }
 
-namespace {
-
-// Bit 7 of each byte of the word that is a space. Each test works on the low
-// seven bits, where adding a constant cannot carry into the next byte.
-constexpr std::uint64_t space_bytes(std::uint64_t word) noexcept {
-  constexpr std::uint64_t high_bits = 0x8080808080808080U;
-  constexpr std::uint64_t low_bits = 0x7F7F7F7F7F7F7F7FU;
-  const std::uint64_t blank = word ^ 0x2020202020202020U;
-  const std::uint64_t is_blank = ~(((blank & low_bits) + low_bits) | blank) & high_bits;
-  const std::uint64_t low = word & low_bits;
-  const std::uint64_t from_tab = (low + 0x7777777777777777U) & high_bits;     // >= 9
-  const std::uint64_t past_return = (low + 0x7272727272727272U) & high_bits;  // >= 14
-  return is_blank | (from_tab & ~past_return & ~word);
-}
-
-}  // namespace
-
-std::uint64_t space_mask64(const char* p) noexcept {
-  std::uint64_t mask = 0;
-  for (std::size_t word = 0; word < 8; ++word) {
-    // Gathers the eight flag bits, one per byte, into the top byte.
-    const std::uint64_t flags = space_bytes(detail::load8(p + 8 * word)) >> 7;
-    mask |= ((flags * 0x0102040810204080U) >> 56) << (8 * word);
-  }
-  return mask;
-}
-
 }  // namespace runner_up

@@ -122,9 +122,6 @@ struct signed_start {
   return digits + length;
 }
 
-// Bit i set when the byte at p + i is one of the six spaces, for 64 bytes.
-[[nodiscard]] std::uint64_t space_mask64(const char* p) noexcept;
-
 // What a whole-block kernel found in a block (see avx512_kernel::parse_block).
 struct block_numbers {
   int count;                  // numbers that start in the block, or -1: read them one by one
@@ -133,16 +130,15 @@ struct block_numbers {
   std::uint64_t after_space;  // 1 if the block's last byte is a space
 };
 
-// The portable pieces of the block reader (reader::read_many).
+// The portable kernel: the reader's own token path, one number at a time.
+// Without SIMD, masks of whole blocks measured slower than that.
 struct scalar_kernel {
   static constexpr std::string_view name = "scalar";
-  // Reads numbers one at a time, with the masks for finding where they start.
-  static constexpr bool whole_blocks = false;
+  static constexpr bool blocks = false;
   [[nodiscard]] static const char* parse(const char* first, const char* last,
                                          std::int32_t& value) noexcept {
     return parse_short_int32(first, last, value);
   }
-  [[nodiscard]] static std::uint64_t spaces(const char* p) noexcept { return space_mask64(p); }
   [[nodiscard]] static bool supported() noexcept { return true; }
 };
 

@@ -67,6 +67,7 @@ inline constexpr byte_tables tables = make_byte_tables();
 
 struct sse41_kernel {
   static constexpr std::string_view name = "sse4.1";
+  static constexpr bool blocks = true;
   static constexpr bool whole_blocks = false;
 
   // The same contract and results as parse_short_int32.
@@ -95,7 +96,7 @@ struct sse41_kernel {
     return digits + length;
   }
 
-  // The same result as space_mask64.
+  // Bit i set when the byte at p + i is one of the six spaces, for 64 bytes.
   [[gnu::target("sse4.1")]] [[nodiscard]] static std::uint64_t spaces(const char* p) noexcept {
     std::uint64_t mask = 0;
     for (std::size_t part = 0; part < 4; ++part) {
@@ -176,6 +177,7 @@ inline constexpr compress_table compress = make_compress_table();
 // goes number by number, as with sse41_kernel.
 struct avx2_kernel {
   static constexpr std::string_view name = "avx2";
+  static constexpr bool blocks = true;
   static constexpr bool whole_blocks = true;
   // parse_block reads 16 bytes before the block and 80 from its start.
   static constexpr std::ptrdiff_t block_reach = 80;
@@ -367,6 +369,7 @@ struct avx2_kernel {
 // anything else in it goes number by number, as with sse41_kernel.
 struct avx512_kernel {
   static constexpr std::string_view name = "avx512";
+  static constexpr bool blocks = true;
   static constexpr bool whole_blocks = true;
   // parse_block reads 16 bytes before the block and 64 after it, and needs
   // the 16 after it to be data.

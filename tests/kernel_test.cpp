@@ -99,6 +99,7 @@ TEST_P(Kernels, ShortParseBoundaries) {
 
 TEST_P(Kernels, SpaceMaskMatchesEveryByte) {
   const kernel_entry& k = GetParam();
+  if (k.spaces == nullptr) GTEST_SKIP() << k.name << " reads no blocks";
   std::mt19937 rng(11);
   std::uniform_int_distribution<int> byte(0, 255);
   {
