@@ -395,7 +395,7 @@ struct avx512_kernel {
   // The numbers that start in the block (after_space: whether the byte
   // before it is a space), if every one is an optional sign and 1 to 10
   // digits followed by a space, within range: their values go to values[]
-  // (which needs room for 8 more), and the result tells how many there are
+  // (which needs room for 32, whatever their count), and the result tells how many there are
   // and where they end. Otherwise count is -1 and the caller reads the block
   // number by number.
   [[gnu::target(RUNNER_UP_AVX512_TARGET)]] [[nodiscard]] static block_numbers parse_block(
@@ -429,6 +429,13 @@ struct avx512_kernel {
     const std::uint64_t ends = spaces_here & (~spaces_here << 1) & from_first;
     const int count = std::popcount(starts);
     const int last_end = runs_on ? 64 + rest : 63 - std::countl_zero(ends);
+    if (signs == 0 && ends == starts << 1 && (!runs_on || rest == 0)) {
+      // One digit each: the digits moved together and widened, sixteen at a time.
+      const __m512i moved = _mm512_maskz_compress_epi8(starts, _mm512_sub_epi8(here, zero));
+      _mm512_storeu_si512(values, _mm512_cvtepu8_epi32(_mm512_castsi512_si128(moved)));
+      _mm512_storeu_si512(values + 16, _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(moved, 1)));
+      return {count, ends, last_end, spaces_here >> 63};
+    }
 
     // Per number, one byte each: where it starts and ends. The sign bits of
     // the starts, gathered, are one bit per number.
