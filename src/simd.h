@@ -206,6 +206,12 @@ struct avx2_kernel {
     return _mm256_cmpeq_epi8(_mm256_min_epu8(values, _mm256_set1_epi8(9)), values);
   }
 
+  [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] [[nodiscard]] static __m256i
+  sign_bytes(__m256i bytes) noexcept {
+    return _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('-')),
+                           _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('+')));
+  }
+
   [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] [[nodiscard]] static std::uint64_t
   join(std::uint32_t low, std::uint32_t high) noexcept {
     return std::uint64_t{high} << 32 | low;
@@ -268,15 +274,8 @@ struct avx2_kernel {
     const std::uint64_t starts = ~spaces_here & (spaces_here << 1 | after_space);
     if (starts == 0) return {0, 0, 0, spaces_here >> 63};
     const std::uint64_t digits = join(bits(digit_bytes(low)), bits(digit_bytes(high)));
-    const __m256i minus_sign = _mm256_set1_epi8('-');
-    const __m256i plus_sign = _mm256_set1_epi8('+');
-    const std::uint64_t minus =
-        join(bits(_mm256_cmpeq_epi8(low, minus_sign)), bits(_mm256_cmpeq_epi8(high, minus_sign))) &
-        starts;
-    const std::uint64_t signs =
-        (join(bits(_mm256_cmpeq_epi8(low, plus_sign)), bits(_mm256_cmpeq_epi8(high, plus_sign))) &
-         starts) |
-        minus;
+    // A minus is told from a plus where a number's digits start.
+    const std::uint64_t signs = join(bits(sign_bytes(low)), bits(sign_bytes(high))) & starts;
 
     // From the first start on, whatever is not a space must be a digit or a
     // sign that starts a number, and a digit must follow each sign.
@@ -312,21 +311,14 @@ struct avx2_kernel {
       return {count, ends, last_end, spaces_here >> 63};
     }
 
-    // Eleven digits in a row from the first start on: not a plain number.
-    std::uint64_t run = digits & from_first;
-    run &= run >> 1;
-    run &= run >> 2;
-    run &= run >> 4;
-    run &= run >> 3;
-    const int last_start = 63 - std::countl_zero(starts);
-    const int last_length = last_end - last_start - static_cast<int>(signs >> last_start & 1);
-    if (run != 0 || last_length > 10) return {-1, 0, 0, 0};
-
     // Where each number's digits start; for a sign in the block's last byte
     // that is 64, which is also what the empty mask gives below.
     std::uint64_t digits_left = (starts & ~signs) | (signs << 1);
     std::uint64_t ends_left = ends;
     const int run_on_end = 64 + rest;  // for the number that runs on, without an end here
+    // Up to fifteen digits the sixteen bytes hold them all, leading zeros and
+    // all, and the range check then decides; more go number by number.
+    std::size_t lengths = 0;
     const auto take = [&](number_place& n) {
       const int digit_start = std::countr_zero(digits_left);
       digits_left &= digits_left - 1;
@@ -334,6 +326,7 @@ struct avx2_kernel {
       ends_left &= ends_left - 1;
       n.negative = static_cast<std::size_t>(block[digit_start - 1] == '-');
       n.length = static_cast<std::size_t>(n.end - digit_start);
+      lengths |= n.length;
     };
     __m256i out_of_range = _mm256_setzero_si256();
     int i = 0;
@@ -350,7 +343,7 @@ struct avx2_kernel {
       take(a);
       out_of_range = _mm256_or_si256(out_of_range, convert_pair(block, a, a, values + i));
     }
-    if (_mm256_testz_si256(out_of_range, out_of_range) == 0) return {-1, 0, 0, 0};
+    if (lengths > 15 || _mm256_testz_si256(out_of_range, out_of_range) == 0) return {-1, 0, 0, 0};
     return {count, ends, last_end, spaces_here >> 63};
   }
 
