@@ -298,7 +298,7 @@ struct avx2_kernel {
     if (signs == 0 && ends == starts << 1 && (!runs_on || rest == 0)) {
       // One digit each: the digits of every eight bytes moved together and widened.
       std::int32_t* out = values;
-      for (int part = 0; part < 8; ++part) {
+      for (std::ptrdiff_t part = 0; part < 8; ++part) {
         const auto mask = static_cast<std::size_t>(starts >> (8 * part) & 0xFF);
         const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + 8 * part));
         const __m128i moved = _mm_shuffle_epi8(

@@ -230,8 +230,10 @@ TEST_P(Kernels, ReadManyStopsRightAfterTheLastNumber) {
 // elsewhere the portable one does.
 TEST(KernelDispatch, TheKernelAskedForRuns) {
   std::string text = "8";
-  for (int i = 0; i < 256; ++i)
-    text += " " + std::to_string(i % 7);
+  for (int i = 0; i < 256; ++i) {
+    text += ' ';
+    text += std::to_string(i % 7);
+  }
   for (const kernel_entry& k : all_kernels()) {
     memory_source source(text);
     const verdict v = find_runner_up(source, reader::default_capacity, k.kind);
