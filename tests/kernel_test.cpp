@@ -21,6 +21,10 @@ class Kernels : public ::testing::TestWithParam<kernel_entry> {
   }
 };
 
+void PrintTo(const kernel_entry& k, std::ostream* os) {
+  *os << k.name;
+}
+
 std::string kernel_test_name(const ::testing::TestParamInfo<kernel_entry>& info) {
   std::string name(info.param.name);
   std::erase(name, '.');
