@@ -1,45 +1,21 @@
 #include "participant_list.h"
 
-#include <sys/mman.h>
-
 #include <new>
 
 namespace runner_up {
 
 namespace {
 
-constexpr std::size_t full_bytes = int32_segments::segment_size * sizeof(std::int32_t);
 constexpr std::size_t first_capacity = 1024;
 
-// A full segment straight from the system, on a 2 MiB boundary: raw memory
-// that the lists write before they read, so no page is touched twice.
-std::int32_t* map_full_segment() {
-  void* const mapped =
-      ::mmap(nullptr, 2 * full_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) throw std::bad_alloc();
-  const auto at = reinterpret_cast<std::uintptr_t>(mapped);
-  const std::uintptr_t aligned = (at + full_bytes - 1) & ~(std::uintptr_t{full_bytes} - 1);
-  if (aligned != at) ::munmap(mapped, aligned - at);
-  if (aligned + full_bytes != at + 2 * full_bytes) {
-    ::munmap(reinterpret_cast<void*>(aligned + full_bytes), at + full_bytes - aligned);
-  }
-#ifdef MADV_HUGEPAGE
-  (void)::madvise(reinterpret_cast<void*>(aligned), full_bytes, MADV_HUGEPAGE);
-#endif
-  return reinterpret_cast<std::int32_t*>(aligned);
-}
-
+// Raw memory: the lists write every value before they read it, so no page
+// is touched twice.
 std::int32_t* allocate(std::size_t capacity) {
-  if (capacity == int32_segments::segment_size) return map_full_segment();
   return static_cast<std::int32_t*>(::operator new(capacity * sizeof(std::int32_t)));
 }
 
-void release(std::int32_t* segment, std::size_t capacity) noexcept {
-  if (capacity == int32_segments::segment_size) {
-    ::munmap(segment, full_bytes);
-  } else {
-    ::operator delete(segment);
-  }
+void release(std::int32_t* segment) noexcept {
+  ::operator delete(segment);
 }
 
 }  // namespace
@@ -84,9 +60,8 @@ void int32_segments::append_from(const int32_segments& other) {
 }
 
 void int32_segments::clear() noexcept {
-  // Every segment but a growing first one is full-sized.
-  for (std::size_t i = 0; i < segments_.size(); ++i)
-    release(segments_[i], i == 0 ? std::min(capacity_, segment_size) : segment_size);
+  for (std::int32_t* segment : segments_)
+    release(segment);
   segments_.clear();
   segments_.shrink_to_fit();
   size_ = 0;
@@ -105,7 +80,7 @@ void int32_segments::grow() {
   const std::size_t capacity = 2 * capacity_;
   std::int32_t* const larger = allocate(capacity);
   std::copy_n(segments_[0], size_, larger);
-  release(segments_[0], capacity_);
+  release(segments_[0]);
   segments_[0] = larger;
   capacity_ = capacity;
 }

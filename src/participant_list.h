@@ -17,8 +17,7 @@ using entry = std::pair<std::int32_t, std::int32_t>;
 // stored, and memory grows a piece at a time (a half of a large bracket never
 // needs gigabytes in one piece). The first segment starts small and doubles
 // until it has the full size, so a short list costs a small allocation; full
-// segments are 2 MiB, aligned so that the kernel can back each with one huge
-// page.
+// segments are 2 MiB.
 class int32_segments {
  public:
   static constexpr std::size_t segment_size = std::size_t{1} << 19;  // values: 2 MiB

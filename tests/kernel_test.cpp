@@ -10,6 +10,12 @@
 #include "tournament.h"
 
 namespace runner_up {
+
+// Found by argument-dependent lookup, so it stands in the type's namespace.
+void PrintTo(const kernel_entry& k, std::ostream* os) {
+  *os << k.name;
+}
+
 namespace {
 
 // Every kernel built in: one that this processor lacks is skipped, so that
@@ -20,10 +26,6 @@ class Kernels : public ::testing::TestWithParam<kernel_entry> {
     if (!GetParam().supported()) GTEST_SKIP() << GetParam().name << " is not on this processor";
   }
 };
-
-void PrintTo(const kernel_entry& k, std::ostream* os) {
-  *os << k.name;
-}
 
 std::string kernel_test_name(const ::testing::TestParamInfo<kernel_entry>& info) {
   std::string name(info.param.name);
