@@ -91,11 +91,4 @@ kernel best_kernel() noexcept {
   return available_kernels().fastest().kind;
 }
 
-std::string_view kernel_name(kernel k) noexcept {
-  for (const kernel_entry& e : table) {
-    if (e.kind == k) return e.name;
-  }
-  return "unknown";
-}
-
 }  // namespace runner_up

@@ -86,6 +86,5 @@ class kernel_set {
 // portable one.
 [[nodiscard]] const kernel_entry& kernel_for(kernel k) noexcept;
 [[nodiscard]] kernel best_kernel() noexcept;
-[[nodiscard]] std::string_view kernel_name(kernel k) noexcept;
 
 }  // namespace runner_up
