@@ -265,7 +265,8 @@ struct avx2_kernel {
     return _mm256_cmpgt_epi64(magnitude, limit);
   }
 
-  // The same contract as avx512_kernel::parse_block.
+  // The same contract as avx512_kernel::parse_block, but that numbers of up to
+  // fifteen digits (leading zeros) are taken too.
   [[gnu::target(RUNNER_UP_AVX2_TARGET)]] [[nodiscard]] static block_numbers parse_block(
       const char* block, std::uint64_t after_space, std::int32_t* values) noexcept {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
@@ -317,7 +318,8 @@ struct avx2_kernel {
     std::uint64_t ends_left = ends;
     const int run_on_end = 64 + rest;  // for the number that runs on, without an end here
     // Up to fifteen digits the sixteen bytes hold them all, leading zeros and
-    // all, and the range check then decides; more go number by number.
+    // all, and the range check then decides; more go number by number. The
+    // lengths are or-ed together: above 15 exactly when one of them is.
     std::size_t lengths = 0;
     const auto take = [&](number_place& n) {
       const int digit_start = std::countr_zero(digits_left);

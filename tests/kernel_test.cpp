@@ -194,6 +194,38 @@ TEST_P(Kernels, ReadManyMatchesOneNumberAtATime) {
   }
 }
 
+// Long numbers among short ones, at every offset in a block: whole-block
+// kernels take some of them whole, and must never drop a leading digit.
+TEST_P(Kernels, LongNumbersInBlocks) {
+  const kernel_entry& k = GetParam();
+  for (const std::string long_number :
+       {"000000000012345", "0000000000012345", "00000000000012345", "-000000002147483648",
+        "1000000000000000", "10000000000000000", "100000000000000000", "+00000000000000002"}) {
+    for (std::size_t shift = 0; shift < 64; ++shift) {
+      std::string text(shift, ' ');
+      for (int i = 0; i < 24; ++i)
+        text += "7 -13 ";
+      text += long_number;
+      for (int i = 0; i < 24; ++i)
+        text += " 5";
+      text += '\n';
+      memory_source reference_source(text);
+      reader reference(reference_source);
+      std::vector<std::int32_t> expected;
+      std::int32_t value = 0;
+      token_status expected_status;
+      while ((expected_status = reference.next(value)) == token_status::ok)
+        expected.push_back(value);
+
+      memory_source source(text);
+      reader in(source);
+      participant_list list;
+      EXPECT_EQ(k.read_half(in, list, 100), expected_status) << long_number << ", shift " << shift;
+      ASSERT_EQ(ratings_of(list), expected) << long_number << ", shift " << shift;
+    }
+  }
+}
+
 // A run of spaces long enough to fill whole blocks, then numbers (enough of
 // them for the block path), the run's length stepping them over every offset
 // in a block.
