@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../model.h"
 #include "reader.h"
 #include "tournament.h"
 
@@ -57,23 +58,6 @@ struct model_verdict {
   std::string failed_at;  // what the error message must name
 };
 
-std::int32_t play(const std::vector<std::int32_t>& ratings) {
-  std::vector<std::size_t> alive;
-  for (std::size_t i = 0; i < ratings.size(); ++i)
-    alive.push_back(i);
-  for (;;) {
-    std::vector<std::size_t> next;
-    std::size_t loser = 0;
-    for (std::size_t k = 0; k + 1 < alive.size(); k += 2) {
-      const bool right = ratings[alive[k + 1]] >= ratings[alive[k]];
-      next.push_back(alive[k + static_cast<std::size_t>(right)]);
-      loser = alive[k + static_cast<std::size_t>(!right)];
-    }
-    if (next.size() == 1) return static_cast<std::int32_t>(loser + 1);
-    alive = std::move(next);
-  }
-}
-
 model_verdict model(std::string_view text) {
   std::size_t pos = 0;
   const model_token rounds = model_next(text, pos);
@@ -88,7 +72,7 @@ model_verdict model(std::string_view text) {
       return {false, 0, "participant " + std::to_string(i + 1) + ":"};
     ratings.push_back(t.value);
   }
-  return {true, play(ratings), {}};
+  return {true, runner_up::testing::model_runner_up(ratings), {}};
 }
 
 }  // namespace
