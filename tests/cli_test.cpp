@@ -93,9 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
         cli_case{"rounds_beyond_int32", "99999999999 1", "",
                  error("the number of rounds must be from 1 to 30, found \"99999999999\""), 1},
         cli_case{"rounds_long_beyond_int32", std::string(5000, '0') + "100000000001 1 2", "",
-                 error("the number of rounds must be from 1 to 30, found \"" +
-                       std::string(32, '0') + "\"..."),
-                 1},
+                 error("the number of rounds must be from 1 to 30, found \"0...100000000001\""), 1},
+        cli_case{"rounds_long_31", std::string(5000, '0') + "31 1 2", "",
+                 error("the number of rounds must be from 1 to 30, found \"0...31\""), 1},
+        cli_case{"rating_long_zeros_high", "1 -" + std::string(5000, '0') + "2147483649 1", "",
+                 error("participant 1: the rating " + range + "\"-0...2147483649\""), 1},
         cli_case{"rating_word", "2 1 2 x 4", "",
                  error("participant 3: the rating is not a number: \"x\""), 1},
         cli_case{"rating_high", "1 2147483648 1", "",
@@ -199,6 +201,54 @@ INSTANTIATE_TEST_SUITE_P(
             "operand", "1 3 7", "", usage("extra operand \"ratings.txt\""), 2, {"ratings.txt"}},
         cli_case{
             "operand_after_dashes", "1 3 7", "", usage("extra operand \"-h\""), 2, {"--", "-h"}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// A pipe whose writer stays: the answer or the error must come from the bytes
+// there, the byte after the last rating or the end of the bad text. A program
+// that waits for more is killed and fails.
+INSTANTIATE_TEST_SUITE_P(
+    OpenPipe, Cli,
+    ::testing::Values(cli_case{"answer", "1 5 6\n", "1\n", "", 0, {}, stream::held_open},
+                      cli_case{
+                          "answer_of_four", "2 1 2 3 4\n", "2\n", "", 0, {}, stream::held_open},
+                      cli_case{"rating_word",
+                               "1 x\n",
+                               "",
+                               error("participant 1: the rating is not a number: \"x\""),
+                               1,
+                               {},
+                               stream::held_open},
+                      cli_case{"rounds_31",
+                               "31\n",
+                               "",
+                               error("the number of rounds must be from 1 to 30, found \"31\""),
+                               1,
+                               {},
+                               stream::held_open},
+                      cli_case{"rating_high_zeros",
+                               "1 +" + std::string(5000, '0') + "2147483648\n",
+                               "",
+                               error("participant 1: the rating " + range + "\"+0...2147483648\""),
+                               1,
+                               {},
+                               stream::held_open},
+                      // Long enough to be cut: no byte to come changes the message.
+                      cli_case{"rating_long_word",
+                               "1 " + std::string(40, 'w'),
+                               "",
+                               error("participant 1: the rating is not a number: \"" +
+                                     std::string(32, 'w') + "\"..."),
+                               1,
+                               {},
+                               stream::held_open},
+                      cli_case{"rating_long_number",
+                               "1 " + std::string(40, '9'),
+                               "",
+                               error("participant 1: the rating " + range + "\"" +
+                                     std::string(32, '9') + "\"..."),
+                               1,
+                               {},
+                               stream::held_open}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CliHelp, PrintsUsageToStdout) {

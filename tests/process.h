@@ -8,8 +8,10 @@ namespace runner_up::testing {
 
 // capture: a file (holding `input` for stdin), read back afterwards for stdout.
 // pieces: stdin is a pipe that gets `input` a few bytes at a time, with pauses.
+// held_open: stdin is a pipe that gets `input` (at most a pipe's capacity) at
+//   once and is closed only after the child has ended.
 // gone: stdout is a pipe whose reader has already gone away.
-enum class stream { capture, closed, dev_full, directory, pieces, gone };
+enum class stream { capture, closed, dev_full, directory, pieces, held_open, gone };
 
 struct child_options {
   std::string input;  // fed on stdin when in is capture or pieces
@@ -20,6 +22,7 @@ struct child_options {
   bool ignore_sigpipe = false;      // start the child with SIGPIPE ignored
   std::size_t piece = 7;            // for pieces: bytes per write
   int pause_us = 2000;              // for pieces: microseconds between writes
+  int timeout_ms = 30000;           // then the child is killed (status 128 + SIGKILL)
 };
 
 struct child_result {

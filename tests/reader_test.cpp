@@ -135,7 +135,7 @@ TEST(Reader, LongRunsOfLeadingZerosAcrossRefills) {
     EXPECT_EQ(read_all(both, 64, chunk).values, (std::vector<std::int32_t>{42, -7}));
     const read_all_result r = read_all("+" + zeros + "2147483648", 64, chunk);
     EXPECT_EQ(r.last, token_status::out_of_range);
-    EXPECT_EQ(r.quote, "\"+0000000000000000000000000000000\"...");
+    EXPECT_EQ(r.quote, "\"+0...2147483648\"");
   }
 }
 
@@ -152,6 +152,11 @@ std::string quoted_run(char c) {
   std::string quote = "\"";
   quote.append(reader::quote_limit, c).append("\"...");
   return quote;
+}
+
+// A number with `zeros` leading zeros: sign, zeros and digits.
+std::string zero_padded(const char* sign, std::size_t zeros, const char* digits) {
+  return std::string(sign) + std::string(zeros, '0') + digits;
 }
 
 void PrintTo(const error_case& c, std::ostream* os) {
@@ -174,24 +179,33 @@ const token_status nan = token_status::not_a_number;
 
 INSTANTIATE_TEST_SUITE_P(
     Tokens, ReaderErrors,
-    ::testing::Values(error_case{"empty", "", 0, token_status::end_of_input, ""},
-                      error_case{"only_space", " \n\t ", 0, token_status::end_of_input, ""},
-                      error_case{"word", "12 abc def", 1, nan, "\"abc\""},
-                      error_case{"junk_after_number", "12abc", 1, nan, "\"abc\""},
-                      error_case{"lone_sign_at_end", "1 -", 1, nan, "\"-\""},
-                      error_case{"sign_then_space", "+ 1", 0, nan, "\"+\""},
-                      error_case{"double_sign", "--5", 0, nan, "\"--5\""},
-                      error_case{"too_big", "1 2147483648 3", 1, token_status::out_of_range,
-                                 "\"2147483648\""},
-                      error_case{"too_small_then_junk", "-2147483649x", 0,
-                                 token_status::out_of_range, "\"-2147483649\""},
-                      error_case{"long_number", std::string(40, '9'), 0, token_status::out_of_range,
-                                 quoted_run('9')},
-                      error_case{"long_word", std::string(40, 'w'), 0, nan, quoted_run('w')},
-                      error_case{"escaped", std::string("a\"\\\x01\x80\xff", 6), 0, nan,
-                                 "\"a\\\"\\\\\\x01\\x80\\xFF\""},
-                      error_case{"nul", std::string("7\0", 2), 1, nan, "\"\\x00\""},
-                      error_case{"utf8_digit", "\xd9\xa1", 0, nan, "\"\\xD9\\xA1\""}),
+    ::testing::Values(
+        error_case{"empty", "", 0, token_status::end_of_input, ""},
+        error_case{"only_space", " \n\t ", 0, token_status::end_of_input, ""},
+        error_case{"word", "12 abc def", 1, nan, "\"abc\""},
+        error_case{"junk_after_number", "12abc", 1, nan, "\"abc\""},
+        error_case{"lone_sign_at_end", "1 -", 1, nan, "\"-\""},
+        error_case{"sign_then_space", "+ 1", 0, nan, "\"+\""},
+        error_case{"double_sign", "--5", 0, nan, "\"--5\""},
+        error_case{"too_big", "1 2147483648 3", 1, token_status::out_of_range, "\"2147483648\""},
+        error_case{"too_small_then_junk", "-2147483649x", 0, token_status::out_of_range,
+                   "\"-2147483649\""},
+        error_case{"long_number", std::string(40, '9'), 0, token_status::out_of_range,
+                   quoted_run('9')},
+        error_case{"long_word", std::string(40, 'w'), 0, nan, quoted_run('w')},
+        error_case{"zeros_in_32", zero_padded("-", 21, "2147483649"), 0, token_status::out_of_range,
+                   "\"" + zero_padded("-", 21, "2147483649") + "\""},
+        error_case{"zeros_in_33", zero_padded("-", 22, "2147483649") + "x", 0,
+                   token_status::out_of_range, "\"-0...2147483649\""},
+        error_case{"four_zeros_kept", zero_padded("+", 4, "99999999999999999999999999999"), 0,
+                   token_status::out_of_range,
+                   "\"" + zero_padded("+", 4, "999999999999999999999999999") + "\"..."},
+        error_case{"five_zeros_shortened", zero_padded("+", 5, "99999999999999999999999999999"), 0,
+                   token_status::out_of_range, "\"+0...999999999999999999999999999\"..."},
+        error_case{"escaped", std::string("a\"\\\x01\x80\xff", 6), 0, nan,
+                   "\"a\\\"\\\\\\x01\\x80\\xFF\""},
+        error_case{"nul", std::string("7\0", 2), 1, nan, "\"\\x00\""},
+        error_case{"utf8_digit", "\xd9\xa1", 0, nan, "\"\\xD9\\xA1\""}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // A prefix of a long number parses as a number too; it must not leak out when
@@ -207,8 +221,94 @@ TEST(Reader, ValueIsSetOnlyOnSuccess) {
   }
 }
 
+// Bytes in parcels, as a pipe brings them. Asking for more after the last
+// parcel throws: the writer has sent no more, and may never.
+struct waits_for_more {};
+
+class parcel_source final : public byte_source {
+ public:
+  explicit parcel_source(std::vector<std::string> parcels) : parcels_(std::move(parcels)) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    if (next_ == parcels_.size()) throw waits_for_more{};
+    std::string& parcel = parcels_[next_];
+    const std::size_t count = std::min(size, parcel.size());
+    std::copy_n(parcel.begin(), count, buffer);
+    parcel.erase(0, count);
+    if (parcel.empty()) ++next_;
+    return count;
+  }
+
+ private:
+  std::vector<std::string> parcels_;
+  std::size_t next_ = 0;
+};
+
+struct arrival_case {
+  const char* name;
+  std::vector<std::string> parcels;
+  std::vector<std::int32_t> values;
+  token_status status;  // ok: after the values, the reader must wait for more
+  std::string quote;
+};
+
+void PrintTo(const arrival_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ReaderArrivals : public ::testing::TestWithParam<arrival_case> {};
+
+// A number is decided by the byte after it, an error by as much of its text
+// as the quote shows: no more is asked for, and no less is taken.
+TEST_P(ReaderArrivals, DecidesWithTheBytesThere) {
+  const arrival_case& c = GetParam();
+  for (const std::size_t capacity : {reader::min_capacity, reader::default_capacity}) {
+    parcel_source source(c.parcels);
+    reader in(source, capacity);
+    std::vector<std::int32_t> values;
+    token_status status = token_status::ok;
+    std::string quote;
+    bool waited = false;
+    try {
+      std::int32_t value = 0;
+      while ((status = in.next(value)) == token_status::ok)
+        values.push_back(value);
+      quote = in.quote();
+    } catch (const waits_for_more&) {
+      waited = true;
+    }
+    EXPECT_EQ(values, c.values) << capacity;
+    EXPECT_EQ(waited, c.status == token_status::ok) << capacity;
+    if (!waited) {
+      EXPECT_EQ(status, c.status) << capacity;
+      EXPECT_EQ(quote, c.quote) << capacity;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tokens, ReaderArrivals,
+    ::testing::Values(
+        arrival_case{"numbers_then_newline", {"1 5 6\n"}, {1, 5, 6}, token_status::ok, ""},
+        arrival_case{"number_split", {"1 5", "6\n"}, {1, 56}, token_status::ok, ""},
+        arrival_case{"sign_split", {"1 -", "5 "}, {1, -5}, token_status::ok, ""},
+        arrival_case{"word", {"1 x\n"}, {1}, nan, "\"x\""},
+        arrival_case{"word_split", {"1 x", "y z"}, {1}, nan, "\"xy\""},
+        arrival_case{"sign_then_word", {"1 -", "x "}, {1}, nan, "\"-x\""},
+        arrival_case{"long_word", {"1 " + std::string(33, 'w')}, {1}, nan, quoted_run('w')},
+        arrival_case{"long_number",
+                     {"1 " + std::string(33, '9')},
+                     {1},
+                     token_status::out_of_range,
+                     quoted_run('9')},
+        arrival_case{"zeros_split",
+                     {"-" + std::string(3000, '0'), std::string(2000, '0'), "2147483649 "},
+                     {},
+                     token_status::out_of_range,
+                     "\"-0...2147483649\""}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 TEST(Reader, QuotedReadKeepsTheTokenText) {
-  memory_source source("  +0031 x", 1);
+  parcel_source source({" ", " +00", "31 ", "x "});
   reader in(source, 64);
   std::int32_t value = 0;
   std::string quoted;

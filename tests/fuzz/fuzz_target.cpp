@@ -83,24 +83,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t capacity = (data[0] & 0x80) != 0 ? runner_up::reader::min_capacity : 4096;
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  // The reader alone: the same numbers and the same first failure as the model.
+  // The reader alone: the same numbers and the same first failure as the
+  // model, and a quote that does not depend on where the refills fell.
   {
     runner_up::memory_source source(text, chunk);
     runner_up::reader in(source, capacity);
+    runner_up::memory_source whole_source(text);
+    runner_up::reader whole(whole_source, text.size());
     std::size_t pos = 0;
     for (;;) {
       std::int32_t value = 0;
       const token_status got = in.next(value);
       const model_token want = model_next(text, pos);
       require(got == want.status, "reader status");
+      std::int32_t whole_value = 0;
+      require(whole.next(whole_value) == got, "reader status with one refill");
       if (got != token_status::ok) {
         if (got != token_status::end_of_input) {
           const std::string quoted = in.quote();
           require(quoted.size() >= 3 && quoted.front() == '"', "quote", quoted);
+          require(quoted == whole.quote(), "quote depends on the refills", quoted);
         }
         break;
       }
-      require(value == want.value, "reader value");
+      require(value == want.value && whole_value == value, "reader value");
     }
   }
 
