@@ -1,9 +1,17 @@
 #include "cli.h"
 
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <charconv>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <initializer_list>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -36,37 +44,50 @@ constexpr std::string_view usage_text =
 
 constexpr std::string_view version_text = "runner-up " RUNNER_UP_VERSION "\n";
 
-// Returns 0 or the errno of the failed write.
-int write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t done = ::write(fd, text.data(), text.size());
+// Returns 0 or the errno of the failed write. The pieces go out in one
+// writev where they can, so that a message stays one line among others.
+int write_all(int fd, std::initializer_list<std::string_view> pieces) {
+  std::array<iovec, 4> parts{};
+  std::size_t count = 0;
+  for (const std::string_view piece : pieces) {
+    if (!piece.empty()) parts[count++] = {const_cast<char*>(piece.data()), piece.size()};
+  }
+  iovec* next = parts.data();
+  while (count > 0) {
+    const ssize_t done = ::writev(fd, next, static_cast<int>(count));
     if (done < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
-    text.remove_prefix(static_cast<std::size_t>(done));
+    for (auto left = static_cast<std::size_t>(done); left > 0;) {
+      const std::size_t taken = std::min(left, next->iov_len);
+      next->iov_base = static_cast<char*>(next->iov_base) + taken;
+      next->iov_len -= taken;
+      left -= taken;
+      if (next->iov_len == 0) {
+        ++next;
+        --count;
+      }
+    }
   }
   return 0;
 }
 
-int complain(int err_fd, int status, std::string_view message) {
-  std::string line = "runner-up: ";
-  line += message;
-  line += '\n';
-  (void)write_all(err_fd, line);  // Nowhere left to report a failure of stderr.
+int complain(int err_fd, int status, std::string_view message, std::string_view more = {}) {
+  (void)write_all(err_fd, {"runner-up: ", message, more, "\n"});  // Nowhere left to report it.
   return status;
 }
 
 // Writes what the program was asked for; a write that fails is a failure of the run.
 int deliver(int out_fd, int err_fd, std::string_view text) {
-  if (const int error = write_all(out_fd, text)) {
-    return complain(err_fd, exit_failure, std::string("write error: ") + std::strerror(error));
+  if (const int error = write_all(out_fd, {text})) {
+    return complain(err_fd, exit_failure, "write error: ", std::strerror(error));
   }
   return exit_ok;
 }
 
 int usage_error(int err_fd, const std::string& what) {
-  return complain(err_fd, exit_usage, what + "; try 'runner-up --help' for more information");
+  return complain(err_fd, exit_usage, what, "; try 'runner-up --help' for more information");
 }
 
 // True for "--" followed by a non-empty prefix of `name`, as getopt_long accepts.
@@ -74,9 +95,7 @@ bool abbreviates(std::string_view arg, std::string_view name) {
   return arg.size() > 2 && arg.substr(0, 2) == "--" && name.starts_with(arg.substr(2));
 }
 
-}  // namespace
-
-int run(int argc, const char* const* argv, int in_fd, int out_fd, int err_fd) {
+int run_options_and_input(int argc, const char* const* argv, int in_fd, int out_fd, int err_fd) {
   bool options_done = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -98,7 +117,36 @@ int run(int argc, const char* const* argv, int in_fd, int out_fd, int err_fd) {
   fd_source input(in_fd);
   const verdict answer = find_runner_up(input);
   if (!answer.error.empty()) return complain(err_fd, exit_failure, answer.error);
-  return deliver(out_fd, err_fd, std::to_string(answer.runner_up) + "\n");
+  std::array<char, 16> line{};
+  char* const end = std::to_chars(line.data(), line.data() + line.size() - 1, answer.runner_up).ptr;
+  *end = '\n';
+  return deliver(out_fd, err_fd, {line.data(), static_cast<std::size_t>(end + 1 - line.data())});
+}
+
+int terminate_err_fd = STDERR_FILENO;
+std::terminate_handler default_terminate = nullptr;
+
+// The C++ runtime ends here, with no exception active, when it cannot
+// allocate an exception to throw: memory ran out even for that.
+[[noreturn]] void on_terminate() noexcept {
+  if (std::current_exception() == nullptr) {
+    complain(terminate_err_fd, exit_failure, "out of memory");
+    ::_exit(exit_failure);
+  }
+  if (default_terminate != nullptr) default_terminate();
+  std::abort();
+}
+
+}  // namespace
+
+int run(int argc, const char* const* argv, int in_fd, int out_fd, int err_fd) {
+  terminate_err_fd = err_fd;
+  default_terminate = std::set_terminate(on_terminate);
+  try {
+    return run_options_and_input(argc, argv, in_fd, out_fd, err_fd);
+  } catch (const std::bad_alloc&) {
+    return complain(err_fd, exit_failure, "out of memory");
+  }
 }
 
 }  // namespace runner_up

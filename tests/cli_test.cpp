@@ -32,8 +32,7 @@ void PrintTo(const cli_case& c, std::ostream* os) {
 
 class Cli : public ::testing::TestWithParam<cli_case> {};
 
-// The program as tested here, and as shipped: without sanitizers it has its own
-// operator new, which a sanitized build leaves out.
+// The program as tested here, and as shipped: without sanitizers.
 const std::vector<std::string> programs = {RUNNER_UP_EXE, RUNNER_UP_PLAIN_EXE};
 
 TEST_P(Cli, OutputErrorsAndStatus) {
@@ -315,6 +314,42 @@ TEST(CliMemory, ExhaustedMemoryIsACleanError) {
     EXPECT_EQ(result.err.rfind("runner-up: out of memory after reading ", 0), 0U) << result.err;
     EXPECT_EQ(result.err.find('\n'), result.err.size() - 1);
     EXPECT_EQ(result.status, 1);
+  }
+}
+
+// Each limit, a page at a time, from the smallest at which the program answers
+// down to where it cannot even be loaded (status 127): memory may run out
+// anywhere on the way, in the C++ runtime's start, the input buffer or the
+// message, and each time it is a clean error. The abort this catches came at
+// 5688 to 5772 KiB of address space and 212 to 260 KiB of data in a Debug build.
+TEST(CliMemory, EveryLimitBelowTheNeedIsACleanError) {
+  constexpr unsigned long page = 4096;
+  for (const bool data : {false, true}) {
+    const auto run_at = [data](unsigned long limit) {
+      child_options options;
+      options.input = "1 5 6\n";
+      (data ? options.data_limit : options.address_space) = limit;
+      return run_child(RUNNER_UP_PLAIN_EXE, {}, options);
+    };
+    const auto answers = [&](unsigned long limit) { return run_at(limit).out == "1\n"; };
+    unsigned long low = page;  // too little for anything
+    unsigned long high = 256UL << 20;
+    ASSERT_TRUE(answers(high));
+    while (high - low > page) {
+      const unsigned long middle = (low + high) / 2 / page * page;
+      (answers(middle) ? high : low) = middle;
+    }
+    int clean = 0;
+    for (unsigned long limit = high - page; limit > 0; limit -= page) {
+      const auto result = run_at(limit);
+      if (result.status == 127) break;
+      EXPECT_EQ(result.out, "") << data << ' ' << limit;
+      EXPECT_EQ(result.err.rfind("runner-up: out of memory", 0), 0U) << limit << result.err;
+      EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << limit;
+      EXPECT_EQ(result.status, 1) << data << ' ' << limit;
+      ++clean;
+    }
+    EXPECT_GT(clean, 0) << data;
   }
 }
 
