@@ -59,6 +59,7 @@ bool reader::read_more() {
   const std::size_t got = source_.read(pos_ + kept, capacity_ - kept);
   set_end(pos_ + kept + got);
   if (got == 0) eof_ = true;
+  got_input_ = got_input_ || got != 0;
   return got != 0;
 }
 

@@ -92,6 +92,9 @@ class reader {
   // of more than four leading zeros shows as "0...". Reads nothing more.
   [[nodiscard]] std::string quote() const;
 
+  // Whether the input ended before it gave any byte at all.
+  [[nodiscard]] bool nothing_read() const noexcept { return eof_ && !got_input_; }
+
  private:
   friend struct block_scan;
 
@@ -128,6 +131,7 @@ class reader {
   char* end_;
   std::size_t dropped_zeros_ = 0;  // of the token at pos_, by shorten_leading_zeros
   bool eof_ = false;
+  bool got_input_ = false;
 };
 
 // Double-quotes text for a message: bytes outside printable ASCII as \xHH,

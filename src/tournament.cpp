@@ -74,7 +74,10 @@ verdict find_runner_up(byte_source& input, std::size_t buffer_capacity, kernel c
     std::string quoted;
     const token_status status = in.next_quoted(rounds, quoted);
     if (status == token_status::end_of_input) {
-      return failure("the number of rounds is missing (the input is empty)");
+      return failure(in.nothing_read()
+                         ? "the number of rounds is missing (the input is empty)"
+                         : "the number of rounds is missing (the input holds no number, "
+                           "only whitespace)");
     }
     if (status == token_status::not_a_number) {
       return failure("the number of rounds is not a number: " + quoted);

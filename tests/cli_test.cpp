@@ -81,6 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
     BadInput, Cli,
     ::testing::Values(
         cli_case{"empty", "", "", error("the number of rounds is missing (the input is empty)"), 1},
+        cli_case{"only_whitespace", " \n\t\r\n", "",
+                 error("the number of rounds is missing (the input holds no number, only "
+                       "whitespace)"),
+                 1},
         cli_case{"rounds_word", "abc 1 2", "",
                  error("the number of rounds is not a number: \"abc\""), 1},
         cli_case{"rounds_zero", "0 1 2", "",
