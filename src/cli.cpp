@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include <getopt.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -43,6 +44,11 @@ constexpr std::string_view usage_text =
     "2 for a usage error.\n";
 
 constexpr std::string_view version_text = "runner-up " RUNNER_UP_VERSION "\n";
+
+constexpr int version_option = 0x100;  // beyond every byte: --version has no short form
+constexpr std::array<option, 3> long_options = {{{"help", no_argument, nullptr, 'h'},
+                                                 {"version", no_argument, nullptr, version_option},
+                                                 {nullptr, 0, nullptr, 0}}};
 
 // Returns 0 or the errno of the failed write. The pieces go out in one
 // writev where they can, so that a message stays one line among others.
@@ -90,28 +96,44 @@ int usage_error(int err_fd, const std::string& what) {
   return complain(err_fd, exit_usage, what, "; try 'runner-up --help' for more information");
 }
 
-// True for "--" followed by a non-empty prefix of `name`, as getopt_long accepts.
-bool abbreviates(std::string_view arg, std::string_view name) {
-  return arg.size() > 2 && arg.substr(0, 2) == "--" && name.starts_with(arg.substr(2));
+// What getopt_long refused, which with opterr = 0 it tells only through
+// optopt (0 for an unknown long option) and optind.
+std::string option_error(char* const* argv) {
+  if (optopt == 0) {
+    const std::string_view arg = argv[optind - 1];
+    const std::string_view name = arg.substr(2, arg.find('=') - 2);
+    std::string possibilities;
+    int matches = 0;
+    for (const option& o : long_options) {
+      if (o.name != nullptr && std::string_view(o.name).starts_with(name)) {
+        possibilities.append(" '--").append(o.name).append("'");
+        ++matches;
+      }
+    }
+    if (matches > 1) {
+      return "option " + quote_text(arg, false) + " is ambiguous; possibilities:" + possibilities;
+    }
+    return "unrecognized option " + quote_text(arg, false);
+  }
+  for (const option& o : long_options) {
+    if (o.name != nullptr && o.val == optopt) {
+      return std::string("option '--") + o.name + "' doesn't allow an argument";
+    }
+  }
+  const char bad[] = {'-', static_cast<char>(optopt)};
+  return "invalid option " + quote_text({bad, sizeof bad}, false);
 }
 
-int run_options_and_input(int argc, const char* const* argv, int in_fd, int out_fd, int err_fd) {
-  bool options_done = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (!options_done && arg == "--") {
-      options_done = true;
-    } else if (!options_done && (arg.starts_with("-h") || abbreviates(arg, "help"))) {
-      return deliver(out_fd, err_fd, usage_text);
-    } else if (!options_done && abbreviates(arg, "version")) {
-      return deliver(out_fd, err_fd, version_text);
-    } else if (!options_done && arg.starts_with("--")) {
-      return usage_error(err_fd, "unrecognized option " + quote_text(arg, false));
-    } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
-      return usage_error(err_fd, "invalid option " + quote_text(arg.substr(0, 2), false));
-    } else {
-      return usage_error(err_fd, "extra operand " + quote_text(arg, false));
-    }
+int run_options_and_input(int argc, char* const* argv, int in_fd, int out_fd, int err_fd) {
+  opterr = 0;
+  optind = 0;  // starts getopt_long afresh
+  for (int c = 0; (c = ::getopt_long(argc, argv, "h", long_options.data(), nullptr)) != -1;) {
+    if (c == 'h') return deliver(out_fd, err_fd, usage_text);
+    if (c == version_option) return deliver(out_fd, err_fd, version_text);
+    return usage_error(err_fd, option_error(argv));
+  }
+  if (optind < argc) {
+    return usage_error(err_fd, "extra operand " + quote_text(argv[optind], false));
   }
 
   fd_source input(in_fd);
@@ -139,7 +161,7 @@ std::terminate_handler default_terminate = nullptr;
 
 }  // namespace
 
-int run(int argc, const char* const* argv, int in_fd, int out_fd, int err_fd) {
+int run(int argc, char* const* argv, int in_fd, int out_fd, int err_fd) {
   terminate_err_fd = err_fd;
   default_terminate = std::set_terminate(on_terminate);
   try {

@@ -200,6 +200,30 @@ INSTANTIATE_TEST_SUITE_P(
         cli_case{
             "unknown_long", "1 3 7", "", usage("unrecognized option \"--bogus\""), 2, {"--bogus"}},
         cli_case{"unknown_short", "1 3 7", "", usage("invalid option \"-x\""), 2, {"-x"}},
+        cli_case{"unknown_long_with_argument",
+                 "1 3 7",
+                 "",
+                 usage("unrecognized option \"--bogus=1\""),
+                 2,
+                 {"--bogus=1"}},
+        cli_case{"version_with_argument",
+                 "1 3 7",
+                 "",
+                 usage("option '--version' doesn't allow an argument"),
+                 2,
+                 {"--version=1"}},
+        cli_case{"abbreviation_with_argument",
+                 "1 3 7",
+                 "",
+                 usage("option '--help' doesn't allow an argument"),
+                 2,
+                 {"--he=x"}},
+        cli_case{"ambiguous",
+                 "1 3 7",
+                 "",
+                 usage("option \"--=1\" is ambiguous; possibilities: '--help' '--version'"),
+                 2,
+                 {"--=1"}},
         cli_case{
             "operand", "1 3 7", "", usage("extra operand \"ratings.txt\""), 2, {"ratings.txt"}},
         cli_case{
@@ -254,13 +278,16 @@ INSTANTIATE_TEST_SUITE_P(
                                stream::held_open}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// As getopt_long has it: options are taken in turn, the first that ends the
+// program decides, and operands wait until all options are seen.
 TEST(CliHelp, PrintsUsageToStdout) {
-  for (const char* option : {"-h", "--help", "--he"}) {
-    const auto result = run_child(RUNNER_UP_EXE, {option}, {});
-    EXPECT_EQ(result.out.rfind("Usage: runner-up [OPTION]\n", 0), 0U) << option;
-    EXPECT_NE(result.out.find("--version"), std::string::npos) << option;
-    EXPECT_EQ(result.err, "") << option;
-    EXPECT_EQ(result.status, 0) << option;
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"-h"}, {"--help"}, {"--he"}, {"ratings.txt", "--help"}}) {
+    const auto result = run_child(RUNNER_UP_EXE, args, {});
+    EXPECT_EQ(result.out.rfind("Usage: runner-up [OPTION]\n", 0), 0U) << args[0];
+    EXPECT_NE(result.out.find("--version"), std::string::npos) << args[0];
+    EXPECT_EQ(result.err, "") << args[0];
+    EXPECT_EQ(result.status, 0) << args[0];
   }
 }
 
