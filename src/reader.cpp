@@ -36,11 +36,20 @@ std::size_t fd_source::read(char* buffer, std::size_t size) {
   }
 }
 
+bool fd_source::unread(std::size_t count) noexcept {
+  return count == 0 || ::lseek(fd_, -static_cast<off_t>(count), SEEK_CUR) >= 0;
+}
+
 std::size_t memory_source::read(char* buffer, std::size_t size) {
   const std::size_t count = std::min({size, chunk_, rest_.size()});
   std::memcpy(buffer, rest_.data(), count);
   rest_.remove_prefix(count);
   return count;
+}
+
+bool memory_source::unread(std::size_t count) noexcept {
+  rest_ = {rest_.data() - count, rest_.size() + count};
+  return true;
 }
 
 reader::reader(byte_source& source, std::size_t capacity)
@@ -180,6 +189,13 @@ std::string reader::quote() const {
   }
   text.append(s.rest.substr(0, quote_limit + 1));
   return quote_text(std::string_view(text).substr(0, quote_limit), text.size() > quote_limit);
+}
+
+void reader::give_back() noexcept {
+  const auto ahead = static_cast<std::size_t>(end_ - pos_);
+  if (ahead == 0 || !source_.unread(ahead)) return;
+  set_end(pos_);
+  eof_ = false;
 }
 
 std::string quote_text(std::string_view text, bool shortened) {

@@ -17,6 +17,9 @@ class byte_source {
  public:
   virtual ~byte_source() = default;
   virtual std::size_t read(char* buffer, std::size_t size) = 0;
+  // Takes back the last `count` bytes read, to be read again next, where the
+  // source can; false where it cannot (a pipe).
+  virtual bool unread(std::size_t /*count*/) noexcept { return false; }
 };
 
 // A file descriptor, read with read(2). It is not closed here.
@@ -26,6 +29,8 @@ class fd_source final : public byte_source {
   // further and each read brings more, with fewer switches between the two.
   explicit fd_source(int fd) noexcept;
   std::size_t read(char* buffer, std::size_t size) override;
+  // Moves the offset back, on a file that can seek.
+  bool unread(std::size_t count) noexcept override;
 
  private:
   int fd_;
@@ -38,6 +43,9 @@ class memory_source final : public byte_source {
   explicit memory_source(std::string_view bytes, std::size_t chunk = SIZE_MAX) noexcept
       : rest_(bytes), chunk_(chunk == 0 ? 1 : chunk) {}
   std::size_t read(char* buffer, std::size_t size) override;
+  bool unread(std::size_t count) noexcept override;
+  // What has not been read yet.
+  [[nodiscard]] std::string_view rest() const noexcept { return rest_; }
 
  private:
   std::string_view rest_;
@@ -91,6 +99,10 @@ class reader {
   // one, else up to the next space. In a number longer than quote_limit, a run
   // of more than four leading zeros shows as "0...". Reads nothing more.
   [[nodiscard]] std::string quote() const;
+
+  // Hands the bytes read ahead of the reader's position back to the source,
+  // where it can take them: the next reader of a file starts right there.
+  void give_back() noexcept;
 
   // Whether the input ended before it gave any byte at all.
   [[nodiscard]] bool nothing_read() const noexcept { return eof_ && !got_input_; }

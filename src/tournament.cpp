@@ -97,6 +97,7 @@ verdict find_runner_up(byte_source& input, std::size_t buffer_capacity, kernel c
         return failure(rating_error(in, read, number, total));
       }
     }
+    in.give_back();
 
     // The trees take the lists over: a copy would double the peak memory.
     const tree first(std::move(first_half));

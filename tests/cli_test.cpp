@@ -329,6 +329,32 @@ TEST(CliFaults, ReaderOfStdoutGoneAway) {
   }
 }
 
+// On a file the program leaves the offset right after the last rating's last
+// digit, so that the next reader of the descriptor (`{ runner-up; cat; } < f`)
+// gets the rest: here after ratings and after trailing text larger than the
+// buffer, which is read ahead and must be given back.
+TEST(CliInput, AFileIsLeftRightAfterTheLastRating) {
+  std::string many = "17";
+  for (int i = 0; i < (1 << 17); ++i)
+    many += " 1";
+  const std::string junk(300000, 'x');
+  for (const auto& [input, answer, rest] :
+       std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"1 5 6 rest\nmore\n", "1\n", " rest\nmore\n"},
+           {"1 5 6", "1\n", ""},
+           {"2 1 2 3 4" + junk, "2\n", junk},
+           // All tied: the first half's champion is its last participant, and loses the final.
+           {many + "\ntail", "65536\n", "\ntail"}}) {
+    child_options options;
+    options.input = input;
+    options.in = stream::shared_file;
+    const auto result = run_child(RUNNER_UP_EXE, {}, options);
+    EXPECT_EQ(result.out, answer);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.unread, rest) << input.substr(0, 20);
+  }
+}
+
 // Run without sanitizers: they reserve more address space than any limit here.
 // Either limit makes an allocation for the lists fail part way.
 TEST(CliMemory, ExhaustedMemoryIsACleanError) {

@@ -13,7 +13,10 @@ namespace {
 
 using testing::model_runner_up;
 
-std::string layout(std::mt19937& rng, const std::vector<std::int32_t>& ratings, int rounds) {
+// The text of a tournament in varied layouts; ratings_end is set to where its
+// last rating ends.
+std::string layout(std::mt19937& rng, const std::vector<std::int32_t>& ratings, int rounds,
+                   std::size_t& ratings_end) {
   static constexpr const char* gaps[] = {" ", "\n", "\t", "  ", "\r\n", " \v\f "};
   std::uniform_int_distribution<std::size_t> gap(0, std::size(gaps) - 1);
   std::uniform_int_distribution<int> coin(0, 3);
@@ -27,6 +30,7 @@ std::string layout(std::mt19937& rng, const std::vector<std::int32_t>& ratings, 
       text += std::to_string(r);
     }
   }
+  ratings_end = text.size();
   if (coin(rng) == 0) text += " trailing junk";
   return text;
 }
@@ -44,7 +48,8 @@ TEST(Differential, RandomBracketsAgreeWithTheRoundByRoundModel) {
     std::vector<std::int32_t> ratings(std::size_t{1} << rounds);
     for (auto& r : ratings)
       r = rating(rng);
-    const std::string text = layout(rng, ratings, rounds);
+    std::size_t ratings_end = 0;
+    const std::string text = layout(rng, ratings, rounds, ratings_end);
 
     // Small buffers and reads place refills everywhere; the default one runs as shipped.
     const std::int32_t expected = model_runner_up(ratings);
@@ -55,6 +60,8 @@ TEST(Differential, RandomBracketsAgreeWithTheRoundByRoundModel) {
       const verdict b = find_runner_up(whole, reader::default_capacity, k->kind);
       ASSERT_EQ(a.error, "") << k->name << ": " << text;
       ASSERT_EQ(a.runner_up, expected) << k->name << ": " << text;
+      // What was read after the last rating went back to the source.
+      ASSERT_EQ(small.rest(), text.substr(ratings_end)) << k->name << ": " << text;
       ASSERT_EQ(b.error, "") << k->name;
       ASSERT_EQ(b.runner_up, expected) << k->name;
     }

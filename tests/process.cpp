@@ -47,7 +47,7 @@ class temp_file {
 };
 
 // In the child: puts what `kind` names on `fd`; `pipe_end` is the child's end
-// of the pipe for pieces, held_open and gone.
+// of the pipe for pieces, held_open and gone, or the parent's file for shared_file.
 void place(int fd, stream kind, const std::string& path, int flags, int pipe_end) {
   int opened = -1;
   switch (kind) {
@@ -59,6 +59,7 @@ void place(int fd, stream kind, const std::string& path, int flags, int pipe_end
       break;
     case stream::pieces:
     case stream::held_open:
+    case stream::shared_file:
     case stream::gone:
       opened = pipe_end;
       break;
@@ -83,6 +84,14 @@ int wait_for(pid_t pid, int timeout_ms) {
     if (waited_ms + 1 == timeout_ms) ::kill(pid, SIGKILL);
     ::usleep(1000);
   }
+}
+
+std::string rest_of(int fd) {
+  std::string rest;
+  char buffer[65536];
+  for (ssize_t got = 0; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+    rest.append(buffer, static_cast<std::size_t>(got));
+  return rest;
 }
 
 }  // namespace
@@ -111,6 +120,8 @@ child_result run_child(const std::string& program, const std::vector<std::string
       (options.out == stream::gone && ::pipe(out_pipe) != 0)) {
     throw std::runtime_error("pipe failed");
   }
+  const int shared = options.in == stream::shared_file ? ::open(in.path().c_str(), O_RDONLY) : -1;
+  if (options.in == stream::shared_file && shared < 0) throw std::runtime_error("open failed");
   if (options.out == stream::gone) {
     ::close(out_pipe[0]);  // the reader goes away before anything is written
     out_pipe[0] = -1;
@@ -121,7 +132,7 @@ child_result run_child(const std::string& program, const std::vector<std::string
   if (pid == 0) {
     if (in_pipe[1] >= 0) ::close(in_pipe[1]);
     place(STDERR_FILENO, stream::capture, err.path(), O_WRONLY | O_TRUNC, -1);
-    place(STDIN_FILENO, options.in, in.path(), O_RDONLY, in_pipe[0]);
+    place(STDIN_FILENO, options.in, in.path(), O_RDONLY, shared >= 0 ? shared : in_pipe[0]);
     place(STDOUT_FILENO, options.out, out.path(), O_WRONLY | O_TRUNC, out_pipe[1]);
     for (const auto& [resource, bytes] : {std::pair{RLIMIT_AS, options.address_space},
                                           std::pair{RLIMIT_DATA, options.data_limit}}) {
@@ -154,6 +165,10 @@ child_result run_child(const std::string& program, const std::vector<std::string
   child_result result;
   result.out = out.contents();
   result.err = err.contents();
+  if (shared >= 0) {
+    result.unread = rest_of(shared);
+    ::close(shared);
+  }
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
   return result;
 }

@@ -56,6 +56,7 @@ struct model_verdict {
   bool ok = false;
   std::int32_t runner_up = 0;
   std::string failed_at;  // what the error message must name
+  std::size_t end = 0;    // of the last rating
 };
 
 model_verdict model(std::string_view text) {
@@ -72,7 +73,7 @@ model_verdict model(std::string_view text) {
       return {false, 0, "participant " + std::to_string(i + 1) + ":"};
     ratings.push_back(t.value);
   }
-  return {true, runner_up::testing::model_runner_up(ratings), {}};
+  return {true, runner_up::testing::model_runner_up(ratings), {}, pos};
 }
 
 }  // namespace
@@ -118,6 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (want.ok) {
       require(got.error.empty(), "unexpected error", got.error);
       require(got.runner_up == want.runner_up, "wrong runner-up");
+      require(source.rest() == text.substr(want.end), "what follows the last rating is lost");
     } else {
       require(!got.error.empty(), "no error for bad input");
       require(got.error.find('\n') == std::string::npos, "error spans lines", got.error);
