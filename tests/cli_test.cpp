@@ -99,6 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                  error("the number of rounds must be from 1 to 30, found \"0...100000000001\""), 1},
         cli_case{"rounds_long_31", std::string(5000, '0') + "31 1 2", "",
                  error("the number of rounds must be from 1 to 30, found \"0...31\""), 1},
+        cli_case{"rounds_long_zero", std::string(5000, '0') + " 1 2", "",
+                 error("the number of rounds must be from 1 to 30, found \"0...0\""), 1},
         cli_case{"rating_long_zeros_high", "1 -" + std::string(5000, '0') + "2147483649 1", "",
                  error("participant 1: the rating " + range + "\"-0...2147483649\""), 1},
         cli_case{"rating_word", "2 1 2 x 4", "",
@@ -200,6 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
         cli_case{
             "unknown_long", "1 3 7", "", usage("unrecognized option \"--bogus\""), 2, {"--bogus"}},
         cli_case{"unknown_short", "1 3 7", "", usage("invalid option \"-x\""), 2, {"-x"}},
+        cli_case{"unknown_short_letters", "1 3 7", "", usage("invalid option \"-x\""), 2, {"-xyz"}},
+        cli_case{"unknown_before_help", "1 3 7", "", usage("invalid option \"-x\""), 2, {"-xh"}},
         cli_case{"unknown_long_with_argument",
                  "1 3 7",
                  "",
@@ -227,7 +231,10 @@ INSTANTIATE_TEST_SUITE_P(
         cli_case{
             "operand", "1 3 7", "", usage("extra operand \"ratings.txt\""), 2, {"ratings.txt"}},
         cli_case{
-            "operand_after_dashes", "1 3 7", "", usage("extra operand \"-h\""), 2, {"--", "-h"}}),
+            "operand_after_dashes", "1 3 7", "", usage("extra operand \"-h\""), 2, {"--", "-h"}},
+        cli_case{
+            "dashes_after_dashes", "1 3 7", "", usage("extra operand \"--\""), 2, {"--", "--"}},
+        cli_case{"lone_dash", "1 3 7", "", usage("extra operand \"-\""), 2, {"-"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // A pipe whose writer stays: the answer or the error must come from the bytes
@@ -282,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
 // program decides, and operands wait until all options are seen.
 TEST(CliHelp, PrintsUsageToStdout) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"-h"}, {"--help"}, {"--he"}, {"ratings.txt", "--help"}}) {
+           {"-h"}, {"--help"}, {"--he"}, {"-hx"}, {"-h", "--bogus"}, {"ratings.txt", "--help"}}) {
     const auto result = run_child(RUNNER_UP_EXE, args, {});
     EXPECT_EQ(result.out.rfind("Usage: runner-up [OPTION]\n", 0), 0U) << args[0];
     EXPECT_NE(result.out.find("--version"), std::string::npos) << args[0];

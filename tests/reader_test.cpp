@@ -56,7 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
         parse_case{"5-7", ok, 5, 1}, parse_case{"3 4", ok, 3, 1}, parse_case{"9\xff", ok, 9, 1},
         parse_case{"2147483648", big, 0, 10}, parse_case{"-2147483649", big, 0, 11},
         parse_case{"4294967296", big, 0, 10}, parse_case{"10000000000", big, 0, 11},
-        parse_case{"99999999999999999999999x", big, 0, 23}, parse_case{"", bad, 0, 0},
+        parse_case{"99999999999999999999999x", big, 0, 23},
+        // 2^64 + 1, 2^64 and 2^65 + 1 wrap around to 1, 0 and 1 in 64 bits.
+        parse_case{"18446744073709551617", big, 0, 20},
+        parse_case{"-18446744073709551616", big, 0, 21},
+        parse_case{"+00036893488147419103233", big, 0, 24}, parse_case{"", bad, 0, 0},
         parse_case{"-", bad, 0, 0}, parse_case{"+", bad, 0, 0}, parse_case{"x", bad, 0, 0},
         parse_case{"--1", bad, 0, 0}, parse_case{"+-1", bad, 0, 0}, parse_case{" 1", bad, 0, 0},
         parse_case{"-x", bad, 0, 0}, parse_case{"\xd9\xa1", bad, 0, 0}));
@@ -127,15 +131,18 @@ TEST(Reader, WhitespaceIsTheSixCLocaleSpaces) {
   }
 }
 
+// Refills of odd sizes split the runs of zeros anywhere and drop some of
+// them more than once; the values and the quotes stay those of the whole text.
 TEST(Reader, LongRunsOfLeadingZerosAcrossRefills) {
   const std::string zeros(5000, '0');
   std::string both = zeros;
-  both.append("42 -").append(zeros).append("7");
-  for (const std::size_t chunk : {std::size_t{1}, std::size_t{100}, SIZE_MAX}) {
-    EXPECT_EQ(read_all(both, 64, chunk).values, (std::vector<std::int32_t>{42, -7}));
+  both.append("42 -").append(zeros).append("7 ").append(zeros).append(" +00");
+  for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{61},
+                                  std::size_t{999}, SIZE_MAX}) {
+    EXPECT_EQ(read_all(both, 64, chunk).values, (std::vector<std::int32_t>{42, -7, 0, 0}));
     const read_all_result r = read_all("+" + zeros + "2147483648", 64, chunk);
     EXPECT_EQ(r.last, token_status::out_of_range);
-    EXPECT_EQ(r.quote, "\"+0...2147483648\"");
+    EXPECT_EQ(r.quote, "\"+0...2147483648\"") << chunk;
   }
 }
 
@@ -147,10 +154,11 @@ struct error_case {
   std::string quote;
 };
 
-// The quote of a run of one character longer than the quote limit.
-std::string quoted_run(char c) {
+// The quote of a run of `length` c's: cut at the quote limit.
+std::string quoted_run(char c, std::size_t length = reader::quote_limit + 1) {
   std::string quote = "\"";
-  quote.append(reader::quote_limit, c).append("\"...");
+  quote.append(std::min(length, reader::quote_limit), c).append("\"");
+  if (length > reader::quote_limit) quote += "...";
   return quote;
 }
 
@@ -167,7 +175,7 @@ class ReaderErrors : public ::testing::TestWithParam<error_case> {};
 
 TEST_P(ReaderErrors, StatusAndQuote) {
   const error_case& c = GetParam();
-  for (const std::size_t chunk : {std::size_t{1}, SIZE_MAX}) {
+  for (const std::size_t chunk : {std::size_t{1}, std::size_t{5}, SIZE_MAX}) {
     const read_all_result r = read_all(c.input, 64, chunk);
     EXPECT_EQ(r.values.size(), c.values) << "chunk " << chunk;
     EXPECT_EQ(r.last, c.status) << "chunk " << chunk;
@@ -192,7 +200,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "\"-2147483649\""},
         error_case{"long_number", std::string(40, '9'), 0, token_status::out_of_range,
                    quoted_run('9')},
+        error_case{"number_31", std::string(31, '9') + "x", 0, token_status::out_of_range,
+                   quoted_run('9', 31)},
+        error_case{"number_32", std::string(32, '9'), 0, token_status::out_of_range,
+                   quoted_run('9', 32)},
+        error_case{"number_33", std::string(33, '9') + " 1", 0, token_status::out_of_range,
+                   quoted_run('9', 33)},
         error_case{"long_word", std::string(40, 'w'), 0, nan, quoted_run('w')},
+        error_case{"word_31", std::string(31, 'w') + " 1", 0, nan, quoted_run('w', 31)},
+        error_case{"word_32", std::string(32, 'w'), 0, nan, quoted_run('w', 32)},
+        error_case{"word_33", std::string(33, 'w') + "\n", 0, nan, quoted_run('w', 33)},
+        // Zeros are shortened only where the number is longer than the limit.
         error_case{"zeros_in_32", zero_padded("-", 21, "2147483649"), 0, token_status::out_of_range,
                    "\"" + zero_padded("-", 21, "2147483649") + "\""},
         error_case{"zeros_in_33", zero_padded("-", 22, "2147483649") + "x", 0,
@@ -204,6 +222,10 @@ INSTANTIATE_TEST_SUITE_P(
                    token_status::out_of_range, "\"+0...999999999999999999999999999\"..."},
         error_case{"escaped", std::string("a\"\\\x01\x80\xff", 6), 0, nan,
                    "\"a\\\"\\\\\\x01\\x80\\xFF\""},
+        // Not spaces: the bytes next to \t..\r and to ' ', which end the
+        // quote; and the printable range's edges, ' ' + 1, '~' and DEL.
+        error_case{"space_neighbours_and_del", "\x08\x0e\x1f!~\x7f x", 0, nan,
+                   "\"\\x08\\x0E\\x1F!~\\x7F\""},
         error_case{"nul", std::string("7\0", 2), 1, nan, "\"\\x00\""},
         error_case{"utf8_digit", "\xd9\xa1", 0, nan, "\"\\xD9\\xA1\""}),
     [](const auto& test) { return std::string(test.param.name); });
