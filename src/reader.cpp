@@ -193,9 +193,7 @@ std::string reader::quote() const {
 
 void reader::give_back() noexcept {
   const auto ahead = static_cast<std::size_t>(end_ - pos_);
-  if (ahead == 0 || !source_.unread(ahead)) return;
-  set_end(pos_);
-  eof_ = false;
+  if (ahead != 0 && source_.unread(ahead)) set_end(pos_);
 }
 
 std::string quote_text(std::string_view text, bool shortened) {

@@ -102,6 +102,7 @@ class reader {
 
   // Hands the bytes read ahead of the reader's position back to the source,
   // where it can take them: the next reader of a file starts right there.
+  // Once the end has been seen, nothing is ahead of a number just read.
   void give_back() noexcept;
 
   // Whether the input ended before it gave any byte at all.

@@ -384,8 +384,8 @@ TEST(CliMemory, ExhaustedMemoryIsACleanError) {
 // Each limit, a page at a time, from the smallest at which the program answers
 // down to where it cannot even be loaded (status 127): memory may run out
 // anywhere on the way, in the C++ runtime's start, the input buffer or the
-// message, and each time it is a clean error. The abort this catches came at
-// 5688 to 5772 KiB of address space and 212 to 260 KiB of data in a Debug build.
+// message, and each time it is a clean error that says how far it got. The abort this catches came
+// at 5688 to 5772 KiB of address space and 212 to 260 KiB of data in a Debug build.
 TEST(CliMemory, EveryLimitBelowTheNeedIsACleanError) {
   constexpr unsigned long page = 4096;
   for (const bool data : {false, true}) {
@@ -408,8 +408,11 @@ TEST(CliMemory, EveryLimitBelowTheNeedIsACleanError) {
       const auto result = run_at(limit);
       if (result.status == 127) break;
       EXPECT_EQ(result.out, "") << data << ' ' << limit;
-      EXPECT_EQ(result.err.rfind("runner-up: out of memory", 0), 0U) << limit << result.err;
-      EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << limit;
+      EXPECT_TRUE(result.err == error("out of memory") ||
+                  result.err == error("out of memory before reading the number of rounds") ||
+                  (result.err.starts_with("runner-up: out of memory after reading ") &&
+                   result.err.ends_with(" of 2 ratings\n")))
+          << limit << ' ' << result.err;
       EXPECT_EQ(result.status, 1) << data << ' ' << limit;
       ++clean;
     }

@@ -341,6 +341,23 @@ TEST(Reader, QuotedReadKeepsTheTokenText) {
   EXPECT_EQ(quoted, "\"x\"");
 }
 
+// What was read ahead goes back to the source, and is not read twice.
+TEST(Reader, GivesBackWhatItReadAhead) {
+  memory_source source("7 8 9");
+  reader in(source, 64);
+  std::int32_t value = 0;
+  ASSERT_EQ(in.next(value), token_status::ok);
+  in.give_back();
+  EXPECT_EQ(source.rest(), " 8 9");
+  const read_all_result rest = [&] {
+    read_all_result r;
+    while ((r.last = in.next(value)) == token_status::ok)
+      r.values.push_back(value);
+    return r;
+  }();
+  EXPECT_EQ(rest.values, (std::vector<std::int32_t>{8, 9}));
+}
+
 TEST(Reader, SourceFailureIsReportedWithTheSystemReason) {
   const int dir = ::open("/", O_RDONLY | O_DIRECTORY);
   ASSERT_GE(dir, 0);
