@@ -1,9 +1,18 @@
 #include "cli.h"
 
+#include <getopt.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <charconv>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <initializer_list>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -36,69 +45,130 @@ constexpr std::string_view usage_text =
 
 constexpr std::string_view version_text = "runner-up " RUNNER_UP_VERSION "\n";
 
-// Returns 0 or the errno of the failed write.
-int write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t done = ::write(fd, text.data(), text.size());
+constexpr int version_option = 0x100;  // beyond every byte: --version has no short form
+constexpr std::array<option, 3> long_options = {{{"help", no_argument, nullptr, 'h'},
+                                                 {"version", no_argument, nullptr, version_option},
+                                                 {nullptr, 0, nullptr, 0}}};
+
+// Returns 0 or the errno of the failed write. The pieces go out in one
+// writev where they can, so that a message stays one line among others.
+int write_all(int fd, std::initializer_list<std::string_view> pieces) {
+  std::array<iovec, 4> parts{};
+  std::size_t count = 0;
+  for (const std::string_view piece : pieces) {
+    if (!piece.empty()) parts[count++] = {const_cast<char*>(piece.data()), piece.size()};
+  }
+  iovec* next = parts.data();
+  while (count > 0) {
+    const ssize_t done = ::writev(fd, next, static_cast<int>(count));
     if (done < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
-    text.remove_prefix(static_cast<std::size_t>(done));
+    for (auto left = static_cast<std::size_t>(done); left > 0;) {
+      const std::size_t taken = std::min(left, next->iov_len);
+      next->iov_base = static_cast<char*>(next->iov_base) + taken;
+      next->iov_len -= taken;
+      left -= taken;
+      if (next->iov_len == 0) {
+        ++next;
+        --count;
+      }
+    }
   }
   return 0;
 }
 
-int complain(int err_fd, int status, std::string_view message) {
-  std::string line = "runner-up: ";
-  line += message;
-  line += '\n';
-  (void)write_all(err_fd, line);  // Nowhere left to report a failure of stderr.
+int complain(int err_fd, int status, std::string_view message, std::string_view more = {}) {
+  (void)write_all(err_fd, {"runner-up: ", message, more, "\n"});  // Nowhere left to report it.
   return status;
 }
 
 // Writes what the program was asked for; a write that fails is a failure of the run.
 int deliver(int out_fd, int err_fd, std::string_view text) {
-  if (const int error = write_all(out_fd, text)) {
-    return complain(err_fd, exit_failure, std::string("write error: ") + std::strerror(error));
+  if (const int error = write_all(out_fd, {text})) {
+    return complain(err_fd, exit_failure, "write error: ", std::strerror(error));
   }
   return exit_ok;
 }
 
 int usage_error(int err_fd, const std::string& what) {
-  return complain(err_fd, exit_usage, what + "; try 'runner-up --help' for more information");
+  return complain(err_fd, exit_usage, what, "; try 'runner-up --help' for more information");
 }
 
-// True for "--" followed by a non-empty prefix of `name`, as getopt_long accepts.
-bool abbreviates(std::string_view arg, std::string_view name) {
-  return arg.size() > 2 && arg.substr(0, 2) == "--" && name.starts_with(arg.substr(2));
-}
-
-}  // namespace
-
-int run(int argc, const char* const* argv, int in_fd, int out_fd, int err_fd) {
-  bool options_done = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (!options_done && arg == "--") {
-      options_done = true;
-    } else if (!options_done && (arg.starts_with("-h") || abbreviates(arg, "help"))) {
-      return deliver(out_fd, err_fd, usage_text);
-    } else if (!options_done && abbreviates(arg, "version")) {
-      return deliver(out_fd, err_fd, version_text);
-    } else if (!options_done && arg.starts_with("--")) {
-      return usage_error(err_fd, "unrecognized option " + quote_text(arg, false));
-    } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
-      return usage_error(err_fd, "invalid option " + quote_text(arg.substr(0, 2), false));
-    } else {
-      return usage_error(err_fd, "extra operand " + quote_text(arg, false));
+// What getopt_long refused, which with opterr = 0 it tells only through
+// optopt (0 for an unknown long option) and optind.
+std::string option_error(char* const* argv) {
+  if (optopt == 0) {
+    const std::string_view arg = argv[optind - 1];
+    const std::string_view name = arg.substr(2, arg.find('=') - 2);
+    std::string possibilities;
+    int matches = 0;
+    for (const option& o : long_options) {
+      if (o.name != nullptr && std::string_view(o.name).starts_with(name)) {
+        possibilities.append(" '--").append(o.name).append("'");
+        ++matches;
+      }
     }
+    if (matches > 1) {
+      return "option " + quote_text(arg, false) + " is ambiguous; possibilities:" + possibilities;
+    }
+    return "unrecognized option " + quote_text(arg, false);
+  }
+  for (const option& o : long_options) {
+    if (o.name != nullptr && o.val == optopt) {
+      return std::string("option '--") + o.name + "' doesn't allow an argument";
+    }
+  }
+  const char bad[] = {'-', static_cast<char>(optopt)};
+  return "invalid option " + quote_text({bad, sizeof bad}, false);
+}
+
+int run_options_and_input(int argc, char* const* argv, int in_fd, int out_fd, int err_fd) {
+  opterr = 0;
+  optind = 0;  // starts getopt_long afresh
+  for (int c = 0; (c = ::getopt_long(argc, argv, "h", long_options.data(), nullptr)) != -1;) {
+    if (c == 'h') return deliver(out_fd, err_fd, usage_text);
+    if (c == version_option) return deliver(out_fd, err_fd, version_text);
+    return usage_error(err_fd, option_error(argv));
+  }
+  if (optind < argc) {
+    return usage_error(err_fd, "extra operand " + quote_text(argv[optind], false));
   }
 
   fd_source input(in_fd);
   const verdict answer = find_runner_up(input);
   if (!answer.error.empty()) return complain(err_fd, exit_failure, answer.error);
-  return deliver(out_fd, err_fd, std::to_string(answer.runner_up) + "\n");
+  std::array<char, 16> line{};
+  char* const end = std::to_chars(line.data(), line.data() + line.size() - 1, answer.runner_up).ptr;
+  *end = '\n';
+  return deliver(out_fd, err_fd, {line.data(), static_cast<std::size_t>(end + 1 - line.data())});
+}
+
+int terminate_err_fd = STDERR_FILENO;
+std::terminate_handler default_terminate = nullptr;
+
+// The C++ runtime ends here, with no exception active, when it cannot
+// allocate an exception to throw: memory ran out even for that.
+[[noreturn]] void on_terminate() noexcept {
+  if (std::current_exception() == nullptr) {
+    complain(terminate_err_fd, exit_failure, "out of memory");
+    ::_exit(exit_failure);
+  }
+  if (default_terminate != nullptr) default_terminate();
+  std::abort();
+}
+
+}  // namespace
+
+int run(int argc, char* const* argv, int in_fd, int out_fd, int err_fd) {
+  terminate_err_fd = err_fd;
+  default_terminate = std::set_terminate(on_terminate);
+  try {
+    return run_options_and_input(argc, argv, in_fd, out_fd, err_fd);
+  } catch (const std::bad_alloc&) {
+    return complain(err_fd, exit_failure, "out of memory");
+  }
 }
 
 }  // namespace runner_up

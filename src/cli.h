@@ -8,6 +8,7 @@ inline constexpr int exit_failure = 1;
 inline constexpr int exit_usage = 2;
 
 // Runs the program on the given descriptors and returns its exit status.
-int run(int argc, const char* const* argv, int in_fd, int out_fd, int err_fd);
+// Options are read with getopt_long, which may reorder argv's pointers.
+int run(int argc, char* const* argv, int in_fd, int out_fd, int err_fd);
 
 }  // namespace runner_up

@@ -36,11 +36,20 @@ std::size_t fd_source::read(char* buffer, std::size_t size) {
   }
 }
 
+bool fd_source::unread(std::size_t count) noexcept {
+  return count == 0 || ::lseek(fd_, -static_cast<off_t>(count), SEEK_CUR) >= 0;
+}
+
 std::size_t memory_source::read(char* buffer, std::size_t size) {
   const std::size_t count = std::min({size, chunk_, rest_.size()});
   std::memcpy(buffer, rest_.data(), count);
   rest_.remove_prefix(count);
   return count;
+}
+
+bool memory_source::unread(std::size_t count) noexcept {
+  rest_ = {rest_.data() - count, rest_.size() + count};
+  return true;
 }
 
 reader::reader(byte_source& source, std::size_t capacity)
@@ -59,6 +68,7 @@ bool reader::read_more() {
   const std::size_t got = source_.read(pos_ + kept, capacity_ - kept);
   set_end(pos_ + kept + got);
   if (got == 0) eof_ = true;
+  got_input_ = got_input_ || got != 0;
   return got != 0;
 }
 
@@ -71,65 +81,119 @@ bool reader::skip_space() {
   }
 }
 
-void reader::fill_at_least(std::size_t count) {
-  while (static_cast<std::size_t>(end_ - pos_) < count && read_more()) {
-  }
-}
-
-// A carried token is a sign and digits only. Leading zeros do not change its
-// value, so a long run of them is cut down to what a quote shows; the carry
-// then always fits in min_capacity.
+// A carried number is a sign and digits only. Leading zeros do not change its
+// value, and a quote counts them: one is kept, so that the carry stays a
+// number and always fits in min_capacity.
 void reader::shorten_leading_zeros() {
   char* const digits = pos_ + (is_sign(*pos_) ? 1 : 0);
   char* p = digits;
   while (p != end_ && *p == '0')
     ++p;
   const auto zeros = static_cast<std::size_t>(p - digits);
-  if (zeros <= quote_limit) return;
-  std::memmove(digits + quote_limit, p, static_cast<std::size_t>(end_ - p));
-  set_end(end_ - (zeros - quote_limit));
+  if (zeros <= 1) return;
+  std::memmove(digits + 1, p, static_cast<std::size_t>(end_ - p));
+  set_end(end_ - (zeros - 1));
+  dropped_zeros_ += zeros - 1;
 }
 
-token_status reader::next_slow(std::int32_t& value) {
-  if (!skip_space()) return token_status::end_of_input;
+namespace {
+
+// A quote of a long number shows more than this many leading zeros as "0...".
+constexpr std::size_t zeros_kept = 4;
+constexpr std::string_view zeros_marker = "0...";
+
+}  // namespace
+
+reader::shown_text reader::shown() const noexcept {
+  const char* p = pos_;
+  const bool sign =
+      p != end_ && is_sign(*p) && p + 1 != end_ && is_digit(static_cast<unsigned char>(p[1]));
+  shown_text s{};
+  s.number = sign || (p != end_ && is_digit(static_cast<unsigned char>(*p)));
+  if (!s.number) {
+    const char* e = p;
+    while (e != end_ && !is_space(static_cast<unsigned char>(*e)) &&
+           static_cast<std::size_t>(e - p) <= quote_limit)
+      ++e;
+    s.rest = {p, static_cast<std::size_t>(e - p)};
+    s.complete = e != end_ || eof_ || s.rest.size() > quote_limit;
+    return s;
+  }
+  s.sign = {p, sign ? std::size_t{1} : 0};
+  p += s.sign.size();
+  const char* significant = p;
+  while (significant != end_ && *significant == '0')
+    ++significant;
+  const char* e = significant;
+  while (e != end_ && is_digit(static_cast<unsigned char>(*e)))
+    ++e;
+  if (e == significant) --significant;  // zeros only: the last is the number
+  s.zeros = static_cast<std::size_t>(significant - p) + dropped_zeros_;
+  s.rest = {significant, static_cast<std::size_t>(e - significant)};
+  // More digits change a quote that they would lengthen, not one already cut.
+  const std::size_t whole = s.sign.size() + s.zeros + s.rest.size();
+  const std::size_t abridged =
+      s.sign.size() + (s.zeros > zeros_kept ? zeros_marker.size() : s.zeros) + s.rest.size();
+  s.complete = e != end_ || eof_ || (whole > quote_limit && abridged > quote_limit);
+  return s;
+}
+
+token_status reader::scan_token(std::int32_t& value, const char*& number_end) {
+  dropped_zeros_ = 0;
   for (;;) {
     // A prefix of a longer number parses too: keep value until the number is whole.
     std::int32_t parsed = 0;
     const parse_result r = parse_int32(pos_, end_, parsed);
-    if (r.ec == std::errc::result_out_of_range) return token_status::out_of_range;
-    const bool touches_end =
-        r.ec == std::errc{} ? r.ptr == end_ : end_ - pos_ == 1 && is_sign(*pos_);
-    if (!touches_end || eof_) {
-      if (r.ec != std::errc{}) return token_status::not_a_number;
-      pos_ += r.ptr - pos_;
-      value = parsed;
-      return token_status::ok;
+    if (r.ec == std::errc{}) {
+      if (r.ptr != end_ || eof_) {
+        value = parsed;
+        number_end = r.ptr;
+        return token_status::ok;
+      }
+    } else if (shown().complete) {
+      return r.ec == std::errc::result_out_of_range ? token_status::out_of_range
+                                                    : token_status::not_a_number;
     }
     shorten_leading_zeros();
     read_more();
   }
 }
 
-token_status reader::next_quoted(std::int32_t& value, std::string& quoted) {
+token_status reader::next_slow(std::int32_t& value) {
   if (!skip_space()) return token_status::end_of_input;
-  quoted = quote();
-  return next_slow(value);
+  const char* number_end = nullptr;
+  const token_status status = scan_token(value, number_end);
+  if (status == token_status::ok) pos_ += number_end - pos_;
+  return status;
 }
 
-std::string reader::quote() {
-  fill_at_least(quote_limit + 1);
-  const char* p = pos_;
-  const char* const sign_end = p != end_ && is_sign(*p) ? p + 1 : p;
-  if (sign_end != end_ && is_digit(static_cast<unsigned char>(*sign_end))) {
-    p = sign_end;
-    while (p != end_ && is_digit(static_cast<unsigned char>(*p)))
-      ++p;
-  } else {
-    while (p != end_ && !is_space(static_cast<unsigned char>(*p)))
-      ++p;
+token_status reader::next_quoted(std::int32_t& value, std::string& quoted) {
+  if (!skip_space()) return token_status::end_of_input;
+  const char* number_end = nullptr;
+  const token_status status = scan_token(value, number_end);
+  quoted = quote();
+  if (status == token_status::ok) pos_ += number_end - pos_;
+  return status;
+}
+
+std::string reader::quote() const {
+  const shown_text s = shown();
+  if (!s.number) {
+    return quote_text(s.rest.substr(0, quote_limit), s.rest.size() > quote_limit);
   }
-  const auto length = static_cast<std::size_t>(p - pos_);
-  return quote_text({pos_, std::min(length, quote_limit)}, length > quote_limit);
+  std::string text(s.sign);
+  if (s.zeros > zeros_kept && s.sign.size() + s.zeros + s.rest.size() > quote_limit) {
+    text += zeros_marker;
+  } else {
+    text.append(s.zeros, '0');
+  }
+  text.append(s.rest.substr(0, quote_limit + 1));
+  return quote_text(std::string_view(text).substr(0, quote_limit), text.size() > quote_limit);
+}
+
+void reader::give_back() noexcept {
+  const auto ahead = static_cast<std::size_t>(end_ - pos_);
+  if (ahead != 0 && source_.unread(ahead)) set_end(pos_);
 }
 
 std::string quote_text(std::string_view text, bool shortened) {

@@ -17,6 +17,9 @@ class byte_source {
  public:
   virtual ~byte_source() = default;
   virtual std::size_t read(char* buffer, std::size_t size) = 0;
+  // Takes back the last `count` bytes read, to be read again next, where the
+  // source can; false where it cannot (a pipe).
+  virtual bool unread(std::size_t /*count*/) noexcept { return false; }
 };
 
 // A file descriptor, read with read(2). It is not closed here.
@@ -26,6 +29,8 @@ class fd_source final : public byte_source {
   // further and each read brings more, with fewer switches between the two.
   explicit fd_source(int fd) noexcept;
   std::size_t read(char* buffer, std::size_t size) override;
+  // Moves the offset back, on a file that can seek.
+  bool unread(std::size_t count) noexcept override;
 
  private:
   int fd_;
@@ -38,6 +43,9 @@ class memory_source final : public byte_source {
   explicit memory_source(std::string_view bytes, std::size_t chunk = SIZE_MAX) noexcept
       : rest_(bytes), chunk_(chunk == 0 ? 1 : chunk) {}
   std::size_t read(char* buffer, std::size_t size) override;
+  bool unread(std::size_t count) noexcept override;
+  // What has not been read yet.
+  [[nodiscard]] std::string_view rest() const noexcept { return rest_; }
 
  private:
   std::string_view rest_;
@@ -50,7 +58,7 @@ class reader {
  public:
   static constexpr std::size_t default_capacity = std::size_t{1} << 18;
   // Smallest buffer that always holds a token carried over a refill: a sign,
-  // the leading zeros kept for quoting, ten digits and the byte after them.
+  // one leading zero, and as much of the rest as a quote shows and one byte more.
   static constexpr std::size_t min_capacity = 64;
   // Bytes behind the data that may be read but never hold input; the first
   // of them is a sentinel that is neither a space nor a digit.
@@ -61,12 +69,14 @@ class reader {
   static constexpr std::size_t front_padding = 64;
   // Longest text quoted in an error message; longer texts end in "...".
   static constexpr std::size_t quote_limit = 32;
+  static_assert(min_capacity > 2 + quote_limit + 1);
 
   explicit reader(byte_source& source, std::size_t capacity = default_capacity);
 
   // Skips whitespace and reads one number; value is set only on ok. On
   // not_a_number or out_of_range the reader stays at the start of the
-  // offending text, for quote().
+  // offending text, for quote(). Reads no further than it must: to the byte
+  // after a number, or as far into bad text as its quote shows.
   token_status next(std::int32_t& value) {
     // *end_ is never a space, so the scan stops there at the latest.
     char* p = pos_;
@@ -84,21 +94,42 @@ class reader {
   // token as well (for the number of rounds, whose value is checked further).
   token_status next_quoted(std::int32_t& value, std::string& quoted);
 
-  // The text at the reader's position in double quotes, escaped and shortened
-  // for a message: the number if it starts like one, else up to the next space.
-  [[nodiscard]] std::string quote();
+  // The offending text that next() or next_quoted() stopped at, in double
+  // quotes, escaped and shortened for a message: the number if it starts like
+  // one, else up to the next space. In a number longer than quote_limit, a run
+  // of more than four leading zeros shows as "0...". Reads nothing more.
+  [[nodiscard]] std::string quote() const;
+
+  // Hands the bytes read ahead of the reader's position back to the source,
+  // where it can take them: the next reader of a file starts right there.
+  // Once the end has been seen, nothing is ahead of a number just read.
+  void give_back() noexcept;
+
+  // Whether the input ended before it gave any byte at all.
+  [[nodiscard]] bool nothing_read() const noexcept { return eof_ && !got_input_; }
 
  private:
   friend struct block_scan;
 
+  // What a quote of the text at pos_ shows, from the bytes in the buffer.
+  struct shown_text {
+    bool number;
+    std::string_view sign;
+    std::size_t zeros;      // a number's leading zeros, those dropped included
+    std::string_view rest;  // then its other digits, or all of other text
+    bool complete;          // no byte still to come can change the quote
+  };
+  [[nodiscard]] shown_text shown() const noexcept;
+
   token_status next_slow(std::int32_t& value);
+  // Reads until the token at pos_ is decided: a number whose end has been
+  // seen, or bad text as far as its quote shows. pos_ stays at its start.
+  token_status scan_token(std::int32_t& value, const char*& number_end);
   // Skips whitespace across refills; false at the end of the input.
   bool skip_space();
   // Keeps [pos_, end_), moves it to the front and reads more behind it.
   // Returns false at the end of the input.
   bool read_more();
-  // Makes at least `count` bytes available at pos_ unless the input ends first.
-  void fill_at_least(std::size_t count);
   void shorten_leading_zeros();
   void set_end(char* end) noexcept {
     end_ = end;
@@ -111,7 +142,9 @@ class reader {
   char* data_;  // buffer_ past the front padding
   char* pos_;
   char* end_;
+  std::size_t dropped_zeros_ = 0;  // of the token at pos_, by shorten_leading_zeros
   bool eof_ = false;
+  bool got_input_ = false;
 };
 
 // Double-quotes text for a message: bytes outside printable ASCII as \xHH,

@@ -1,7 +1,6 @@
 #include "tournament.h"
 
 #include <new>
-#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -15,7 +14,32 @@ verdict failure(std::string message) {
   return {0, std::move(message)};
 }
 
-std::string rating_error(reader& in, token_status status, std::int32_t number, std::int32_t total) {
+// Says so in few enough bytes to need no allocation, when even the message
+// could not be had.
+verdict out_of_memory() noexcept {
+  return {0, "out of memory"};
+}
+
+verdict out_of_memory(std::size_t held, std::int32_t total) noexcept {
+  try {
+    if (total == 0) return failure("out of memory before reading the number of rounds");
+    return failure("out of memory after reading " + std::to_string(held) + " of " +
+                   std::to_string(total) + " ratings");
+  } catch (const std::bad_alloc&) {
+    return out_of_memory();
+  }
+}
+
+verdict read_failure(const std::error_code& code) noexcept {
+  try {
+    return failure("error reading standard input: " + code.message());
+  } catch (const std::bad_alloc&) {
+    return out_of_memory();
+  }
+}
+
+std::string rating_error(const reader& in, token_status status, std::int32_t number,
+                         std::int32_t total) {
   std::string where = "participant " + std::to_string(number) + ": the rating ";
   switch (status) {
     case token_status::end_of_input:
@@ -38,13 +62,22 @@ verdict find_runner_up(byte_source& input, std::size_t buffer_capacity, kernel c
   participant_list first_half;
   participant_list second_half;
   std::int32_t total = 0;
+  std::size_t held = 0;  // ratings read when the lists were released
+  const auto release = [&]() noexcept {
+    held += first_half.size() + second_half.size();
+    first_half.clear();
+    second_half.clear();
+  };
   try {
     reader in(input, buffer_capacity);
     std::int32_t rounds = 0;
     std::string quoted;
     const token_status status = in.next_quoted(rounds, quoted);
     if (status == token_status::end_of_input) {
-      return failure("the number of rounds is missing (the input is empty)");
+      return failure(in.nothing_read()
+                         ? "the number of rounds is missing (the input is empty)"
+                         : "the number of rounds is missing (the input holds no number, "
+                           "only whitespace)");
     }
     if (status == token_status::not_a_number) {
       return failure("the number of rounds is not a number: " + quoted);
@@ -60,9 +93,11 @@ verdict find_runner_up(byte_source& input, std::size_t buffer_capacity, kernel c
       const token_status read = reading.read_half(in, *list, half);
       if (read != token_status::ok) {
         const auto number = static_cast<std::int32_t>(first_half.size() + second_half.size()) + 1;
+        release();
         return failure(rating_error(in, read, number, total));
       }
     }
+    in.give_back();
 
     // The trees take the lists over: a copy would double the peak memory.
     const tree first(std::move(first_half));
@@ -72,11 +107,11 @@ verdict find_runner_up(byte_source& input, std::size_t buffer_capacity, kernel c
     // The final goes to the second half's champion on equal ratings.
     return {a.second > b.second ? b.first : a.first, {}, reading.kind};
   } catch (const std::bad_alloc&) {
-    const std::size_t held = first_half.size() + second_half.size();
-    return failure("out of memory after reading " + std::to_string(held) + " of " +
-                   std::to_string(total) + " ratings");
+    release();
+    return out_of_memory(held, total);
   } catch (const std::system_error& e) {
-    return failure("error reading standard input: " + e.code().message());
+    release();
+    return read_failure(e.code());
   }
 }
 

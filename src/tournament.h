@@ -22,8 +22,9 @@ struct verdict {
 };
 
 // Reads the number of rounds n and 2^n ratings from `input` and names the
-// participant who loses the final. Reads nothing after the last rating.
-// Bad input, a failing source and exhausted memory come back as an error.
+// participant who loses the final. Gives back to the source what it read
+// after the last rating (byte_source::unread). Bad input, a failing source
+// and exhausted memory come back as an error, the lists released first.
 // A small buffer capacity exercises the refills; it changes nothing else.
 // A kernel this processor lacks falls back to the portable one.
 [[nodiscard]] verdict find_runner_up(byte_source& input,

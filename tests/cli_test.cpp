@@ -32,8 +32,7 @@ void PrintTo(const cli_case& c, std::ostream* os) {
 
 class Cli : public ::testing::TestWithParam<cli_case> {};
 
-// The program as tested here, and as shipped: without sanitizers it has its own
-// operator new, which a sanitized build leaves out.
+// The program as tested here, and as shipped: without sanitizers.
 const std::vector<std::string> programs = {RUNNER_UP_EXE, RUNNER_UP_PLAIN_EXE};
 
 TEST_P(Cli, OutputErrorsAndStatus) {
@@ -82,6 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
     BadInput, Cli,
     ::testing::Values(
         cli_case{"empty", "", "", error("the number of rounds is missing (the input is empty)"), 1},
+        cli_case{"only_whitespace", " \n\t\r\n", "",
+                 error("the number of rounds is missing (the input holds no number, only "
+                       "whitespace)"),
+                 1},
         cli_case{"rounds_word", "abc 1 2", "",
                  error("the number of rounds is not a number: \"abc\""), 1},
         cli_case{"rounds_zero", "0 1 2", "",
@@ -93,9 +96,13 @@ INSTANTIATE_TEST_SUITE_P(
         cli_case{"rounds_beyond_int32", "99999999999 1", "",
                  error("the number of rounds must be from 1 to 30, found \"99999999999\""), 1},
         cli_case{"rounds_long_beyond_int32", std::string(5000, '0') + "100000000001 1 2", "",
-                 error("the number of rounds must be from 1 to 30, found \"" +
-                       std::string(32, '0') + "\"..."),
-                 1},
+                 error("the number of rounds must be from 1 to 30, found \"0...100000000001\""), 1},
+        cli_case{"rounds_long_31", std::string(5000, '0') + "31 1 2", "",
+                 error("the number of rounds must be from 1 to 30, found \"0...31\""), 1},
+        cli_case{"rounds_long_zero", std::string(5000, '0') + " 1 2", "",
+                 error("the number of rounds must be from 1 to 30, found \"0...0\""), 1},
+        cli_case{"rating_long_zeros_high", "1 -" + std::string(5000, '0') + "2147483649 1", "",
+                 error("participant 1: the rating " + range + "\"-0...2147483649\""), 1},
         cli_case{"rating_word", "2 1 2 x 4", "",
                  error("participant 3: the rating is not a number: \"x\""), 1},
         cli_case{"rating_high", "1 2147483648 1", "",
@@ -195,19 +202,99 @@ INSTANTIATE_TEST_SUITE_P(
         cli_case{
             "unknown_long", "1 3 7", "", usage("unrecognized option \"--bogus\""), 2, {"--bogus"}},
         cli_case{"unknown_short", "1 3 7", "", usage("invalid option \"-x\""), 2, {"-x"}},
+        cli_case{"unknown_short_letters", "1 3 7", "", usage("invalid option \"-x\""), 2, {"-xyz"}},
+        cli_case{"unknown_before_help", "1 3 7", "", usage("invalid option \"-x\""), 2, {"-xh"}},
+        cli_case{"unknown_long_with_argument",
+                 "1 3 7",
+                 "",
+                 usage("unrecognized option \"--bogus=1\""),
+                 2,
+                 {"--bogus=1"}},
+        cli_case{"version_with_argument",
+                 "1 3 7",
+                 "",
+                 usage("option '--version' doesn't allow an argument"),
+                 2,
+                 {"--version=1"}},
+        cli_case{"abbreviation_with_argument",
+                 "1 3 7",
+                 "",
+                 usage("option '--help' doesn't allow an argument"),
+                 2,
+                 {"--he=x"}},
+        cli_case{"ambiguous",
+                 "1 3 7",
+                 "",
+                 usage("option \"--=1\" is ambiguous; possibilities: '--help' '--version'"),
+                 2,
+                 {"--=1"}},
         cli_case{
             "operand", "1 3 7", "", usage("extra operand \"ratings.txt\""), 2, {"ratings.txt"}},
         cli_case{
-            "operand_after_dashes", "1 3 7", "", usage("extra operand \"-h\""), 2, {"--", "-h"}}),
+            "operand_after_dashes", "1 3 7", "", usage("extra operand \"-h\""), 2, {"--", "-h"}},
+        cli_case{
+            "dashes_after_dashes", "1 3 7", "", usage("extra operand \"--\""), 2, {"--", "--"}},
+        cli_case{"lone_dash", "1 3 7", "", usage("extra operand \"-\""), 2, {"-"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// A pipe whose writer stays: the answer or the error must come from the bytes
+// there, the byte after the last rating or the end of the bad text. A program
+// that waits for more is killed and fails.
+INSTANTIATE_TEST_SUITE_P(
+    OpenPipe, Cli,
+    ::testing::Values(cli_case{"answer", "1 5 6\n", "1\n", "", 0, {}, stream::held_open},
+                      cli_case{
+                          "answer_of_four", "2 1 2 3 4\n", "2\n", "", 0, {}, stream::held_open},
+                      cli_case{"rating_word",
+                               "1 x\n",
+                               "",
+                               error("participant 1: the rating is not a number: \"x\""),
+                               1,
+                               {},
+                               stream::held_open},
+                      cli_case{"rounds_31",
+                               "31\n",
+                               "",
+                               error("the number of rounds must be from 1 to 30, found \"31\""),
+                               1,
+                               {},
+                               stream::held_open},
+                      cli_case{"rating_high_zeros",
+                               "1 +" + std::string(5000, '0') + "2147483648\n",
+                               "",
+                               error("participant 1: the rating " + range + "\"+0...2147483648\""),
+                               1,
+                               {},
+                               stream::held_open},
+                      // Long enough to be cut: no byte to come changes the message.
+                      cli_case{"rating_long_word",
+                               "1 " + std::string(40, 'w'),
+                               "",
+                               error("participant 1: the rating is not a number: \"" +
+                                     std::string(32, 'w') + "\"..."),
+                               1,
+                               {},
+                               stream::held_open},
+                      cli_case{"rating_long_number",
+                               "1 " + std::string(40, '9'),
+                               "",
+                               error("participant 1: the rating " + range + "\"" +
+                                     std::string(32, '9') + "\"..."),
+                               1,
+                               {},
+                               stream::held_open}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// As getopt_long has it: options are taken in turn, the first that ends the
+// program decides, and operands wait until all options are seen.
 TEST(CliHelp, PrintsUsageToStdout) {
-  for (const char* option : {"-h", "--help", "--he"}) {
-    const auto result = run_child(RUNNER_UP_EXE, {option}, {});
-    EXPECT_EQ(result.out.rfind("Usage: runner-up [OPTION]\n", 0), 0U) << option;
-    EXPECT_NE(result.out.find("--version"), std::string::npos) << option;
-    EXPECT_EQ(result.err, "") << option;
-    EXPECT_EQ(result.status, 0) << option;
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"-h"}, {"--help"}, {"--he"}, {"-hx"}, {"-h", "--bogus"}, {"ratings.txt", "--help"}}) {
+    const auto result = run_child(RUNNER_UP_EXE, args, {});
+    EXPECT_EQ(result.out.rfind("Usage: runner-up [OPTION]\n", 0), 0U) << args[0];
+    EXPECT_NE(result.out.find("--version"), std::string::npos) << args[0];
+    EXPECT_EQ(result.err, "") << args[0];
+    EXPECT_EQ(result.status, 0) << args[0];
   }
 }
 
@@ -249,6 +336,32 @@ TEST(CliFaults, ReaderOfStdoutGoneAway) {
   }
 }
 
+// On a file the program leaves the offset right after the last rating's last
+// digit, so that the next reader of the descriptor (`{ runner-up; cat; } < f`)
+// gets the rest: here after ratings and after trailing text larger than the
+// buffer, which is read ahead and must be given back.
+TEST(CliInput, AFileIsLeftRightAfterTheLastRating) {
+  std::string many = "17";
+  for (int i = 0; i < (1 << 17); ++i)
+    many += " 1";
+  const std::string junk(300000, 'x');
+  for (const auto& [input, answer, rest] :
+       std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"1 5 6 rest\nmore\n", "1\n", " rest\nmore\n"},
+           {"1 5 6", "1\n", ""},
+           {"2 1 2 3 4" + junk, "2\n", junk},
+           // All tied: the first half's champion is its last participant, and loses the final.
+           {many + "\ntail", "65536\n", "\ntail"}}) {
+    child_options options;
+    options.input = input;
+    options.in = stream::shared_file;
+    const auto result = run_child(RUNNER_UP_EXE, {}, options);
+    EXPECT_EQ(result.out, answer);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.unread, rest) << input.substr(0, 20);
+  }
+}
+
 // Run without sanitizers: they reserve more address space than any limit here.
 // Either limit makes an allocation for the lists fail part way.
 TEST(CliMemory, ExhaustedMemoryIsACleanError) {
@@ -265,6 +378,45 @@ TEST(CliMemory, ExhaustedMemoryIsACleanError) {
     EXPECT_EQ(result.err.rfind("runner-up: out of memory after reading ", 0), 0U) << result.err;
     EXPECT_EQ(result.err.find('\n'), result.err.size() - 1);
     EXPECT_EQ(result.status, 1);
+  }
+}
+
+// Each limit, a page at a time, from the smallest at which the program answers
+// down to where it cannot even be loaded (status 127): memory may run out
+// anywhere on the way, in the C++ runtime's start, the input buffer or the
+// message, and each time it is a clean error that says how far it got. The abort this catches came
+// at 5688 to 5772 KiB of address space and 212 to 260 KiB of data in a Debug build.
+TEST(CliMemory, EveryLimitBelowTheNeedIsACleanError) {
+  constexpr unsigned long page = 4096;
+  for (const bool data : {false, true}) {
+    const auto run_at = [data](unsigned long limit) {
+      child_options options;
+      options.input = "1 5 6\n";
+      (data ? options.data_limit : options.address_space) = limit;
+      return run_child(RUNNER_UP_PLAIN_EXE, {}, options);
+    };
+    const auto answers = [&](unsigned long limit) { return run_at(limit).out == "1\n"; };
+    unsigned long low = page;  // too little for anything
+    unsigned long high = 256UL << 20;
+    ASSERT_TRUE(answers(high));
+    while (high - low > page) {
+      const unsigned long middle = (low + high) / 2 / page * page;
+      (answers(middle) ? high : low) = middle;
+    }
+    int clean = 0;
+    for (unsigned long limit = high - page; limit > 0; limit -= page) {
+      const auto result = run_at(limit);
+      if (result.status == 127) break;
+      EXPECT_EQ(result.out, "") << data << ' ' << limit;
+      EXPECT_TRUE(result.err == error("out of memory") ||
+                  result.err == error("out of memory before reading the number of rounds") ||
+                  (result.err.starts_with("runner-up: out of memory after reading ") &&
+                   result.err.ends_with(" of 2 ratings\n")))
+          << limit << ' ' << result.err;
+      EXPECT_EQ(result.status, 1) << data << ' ' << limit;
+      ++clean;
+    }
+    EXPECT_GT(clean, 0) << data;
   }
 }
 

@@ -5,34 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "model.h"
 #include "tournament.h"
 
 namespace runner_up {
 namespace {
 
-// Plays the bracket round by round (participants 2k - 1 and 2k first, then
-// the winners of adjacent blocks), the later block winning ties, and returns
-// the 1-based number of the final's loser.
-std::int32_t model_runner_up(const std::vector<std::int32_t>& ratings) {
-  std::vector<std::size_t> alive(ratings.size());
-  for (std::size_t i = 0; i < alive.size(); ++i)
-    alive[i] = i;
-  for (;;) {
-    std::vector<std::size_t> winners;
-    std::size_t loser = 0;
-    for (std::size_t k = 0; k + 1 < alive.size(); k += 2) {
-      const std::size_t left = alive[k];
-      const std::size_t right = alive[k + 1];
-      const bool right_wins = ratings[right] >= ratings[left];
-      winners.push_back(right_wins ? right : left);
-      loser = right_wins ? left : right;
-    }
-    if (winners.size() == 1) return static_cast<std::int32_t>(loser + 1);
-    alive = std::move(winners);
-  }
-}
+using testing::model_runner_up;
 
-std::string layout(std::mt19937& rng, const std::vector<std::int32_t>& ratings, int rounds) {
+// The text of a tournament in varied layouts; ratings_end is set to where its
+// last rating ends.
+std::string layout(std::mt19937& rng, const std::vector<std::int32_t>& ratings, int rounds,
+                   std::size_t& ratings_end) {
   static constexpr const char* gaps[] = {" ", "\n", "\t", "  ", "\r\n", " \v\f "};
   std::uniform_int_distribution<std::size_t> gap(0, std::size(gaps) - 1);
   std::uniform_int_distribution<int> coin(0, 3);
@@ -46,6 +30,7 @@ std::string layout(std::mt19937& rng, const std::vector<std::int32_t>& ratings, 
       text += std::to_string(r);
     }
   }
+  ratings_end = text.size();
   if (coin(rng) == 0) text += " trailing junk";
   return text;
 }
@@ -63,7 +48,8 @@ TEST(Differential, RandomBracketsAgreeWithTheRoundByRoundModel) {
     std::vector<std::int32_t> ratings(std::size_t{1} << rounds);
     for (auto& r : ratings)
       r = rating(rng);
-    const std::string text = layout(rng, ratings, rounds);
+    std::size_t ratings_end = 0;
+    const std::string text = layout(rng, ratings, rounds, ratings_end);
 
     // Small buffers and reads place refills everywhere; the default one runs as shipped.
     const std::int32_t expected = model_runner_up(ratings);
@@ -74,6 +60,8 @@ TEST(Differential, RandomBracketsAgreeWithTheRoundByRoundModel) {
       const verdict b = find_runner_up(whole, reader::default_capacity, k->kind);
       ASSERT_EQ(a.error, "") << k->name << ": " << text;
       ASSERT_EQ(a.runner_up, expected) << k->name << ": " << text;
+      // What was read after the last rating went back to the source.
+      ASSERT_EQ(small.rest(), text.substr(ratings_end)) << k->name << ": " << text;
       ASSERT_EQ(b.error, "") << k->name;
       ASSERT_EQ(b.runner_up, expected) << k->name;
     }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +47,7 @@ class temp_file {
 };
 
 // In the child: puts what `kind` names on `fd`; `pipe_end` is the child's end
-// of the pipe for pieces and gone.
+// of the pipe for pieces, held_open and gone, or the parent's file for shared_file.
 void place(int fd, stream kind, const std::string& path, int flags, int pipe_end) {
   int opened = -1;
   switch (kind) {
@@ -57,6 +58,8 @@ void place(int fd, stream kind, const std::string& path, int flags, int pipe_end
       opened = ::open(path.c_str(), flags);
       break;
     case stream::pieces:
+    case stream::held_open:
+    case stream::shared_file:
     case stream::gone:
       opened = pipe_end;
       break;
@@ -69,6 +72,26 @@ void place(int fd, stream kind, const std::string& path, int flags, int pipe_end
   }
   if (opened < 0 || ::dup2(opened, fd) < 0) ::_exit(126);
   if (opened != fd) ::close(opened);
+}
+
+// Waits for the child, killing it after timeout_ms: a hang becomes a failure.
+int wait_for(pid_t pid, int timeout_ms) {
+  int wait_status = 0;
+  for (int waited_ms = 0;; ++waited_ms) {
+    const pid_t done = ::waitpid(pid, &wait_status, waited_ms < timeout_ms ? WNOHANG : 0);
+    if (done == pid) return wait_status;
+    if (done < 0 && errno != EINTR) throw std::runtime_error("waitpid failed");
+    if (waited_ms + 1 == timeout_ms) ::kill(pid, SIGKILL);
+    ::usleep(1000);
+  }
+}
+
+std::string rest_of(int fd) {
+  std::string rest;
+  char buffer[65536];
+  for (ssize_t got = 0; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+    rest.append(buffer, static_cast<std::size_t>(got));
+  return rest;
 }
 
 }  // namespace
@@ -92,10 +115,13 @@ child_result run_child(const std::string& program, const std::vector<std::string
 
   int in_pipe[2] = {-1, -1};
   int out_pipe[2] = {-1, -1};
-  if ((options.in == stream::pieces && ::pipe(in_pipe) != 0) ||
+  const bool in_is_pipe = options.in == stream::pieces || options.in == stream::held_open;
+  if ((in_is_pipe && ::pipe(in_pipe) != 0) ||
       (options.out == stream::gone && ::pipe(out_pipe) != 0)) {
     throw std::runtime_error("pipe failed");
   }
+  const int shared = options.in == stream::shared_file ? ::open(in.path().c_str(), O_RDONLY) : -1;
+  if (options.in == stream::shared_file && shared < 0) throw std::runtime_error("open failed");
   if (options.out == stream::gone) {
     ::close(out_pipe[0]);  // the reader goes away before anything is written
     out_pipe[0] = -1;
@@ -106,7 +132,7 @@ child_result run_child(const std::string& program, const std::vector<std::string
   if (pid == 0) {
     if (in_pipe[1] >= 0) ::close(in_pipe[1]);
     place(STDERR_FILENO, stream::capture, err.path(), O_WRONLY | O_TRUNC, -1);
-    place(STDIN_FILENO, options.in, in.path(), O_RDONLY, in_pipe[0]);
+    place(STDIN_FILENO, options.in, in.path(), O_RDONLY, shared >= 0 ? shared : in_pipe[0]);
     place(STDOUT_FILENO, options.out, out.path(), O_WRONLY | O_TRUNC, out_pipe[1]);
     for (const auto& [resource, bytes] : {std::pair{RLIMIT_AS, options.address_space},
                                           std::pair{RLIMIT_DATA, options.data_limit}}) {
@@ -118,26 +144,31 @@ child_result run_child(const std::string& program, const std::vector<std::string
     ::_exit(127);
   }
   if (out_pipe[1] >= 0) ::close(out_pipe[1]);
+  // The parent must outlive a child that stops reading early.
+  const auto previous = ::signal(SIGPIPE, SIG_IGN);
   if (in_pipe[0] >= 0) {
     ::close(in_pipe[0]);
-    // The parent must outlive a child that stops reading early.
-    const auto previous = ::signal(SIGPIPE, SIG_IGN);
     std::string_view rest = options.input;
+    const std::size_t piece = options.in == stream::pieces ? options.piece : rest.size();
     while (!rest.empty()) {
-      const std::size_t n = std::min(rest.size(), options.piece);
+      const std::size_t n = std::min(rest.size(), piece);
       if (::write(in_pipe[1], rest.data(), n) != static_cast<ssize_t>(n)) break;
       rest.remove_prefix(n);
-      ::usleep(static_cast<useconds_t>(options.pause_us));
+      if (options.in == stream::pieces) ::usleep(static_cast<useconds_t>(options.pause_us));
     }
-    ::close(in_pipe[1]);
-    ::signal(SIGPIPE, previous);
+    if (options.in == stream::pieces) ::close(in_pipe[1]);
   }
-  int wait_status = 0;
-  if (::waitpid(pid, &wait_status, 0) != pid) throw std::runtime_error("waitpid failed");
+  const int wait_status = wait_for(pid, options.timeout_ms);
+  if (options.in == stream::held_open) ::close(in_pipe[1]);
+  ::signal(SIGPIPE, previous);
 
   child_result result;
   result.out = out.contents();
   result.err = err.contents();
+  if (shared >= 0) {
+    result.unread = rest_of(shared);
+    ::close(shared);
+  }
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
   return result;
 }

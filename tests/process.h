@@ -8,8 +8,12 @@ namespace runner_up::testing {
 
 // capture: a file (holding `input` for stdin), read back afterwards for stdout.
 // pieces: stdin is a pipe that gets `input` a few bytes at a time, with pauses.
+// held_open: stdin is a pipe that gets `input` (at most a pipe's capacity) at
+//   once and is closed only after the child has ended.
+// shared_file: stdin is the file holding `input`, opened by the parent, so
+//   that the offset the child leaves tells what it left unread.
 // gone: stdout is a pipe whose reader has already gone away.
-enum class stream { capture, closed, dev_full, directory, pieces, gone };
+enum class stream { capture, closed, dev_full, directory, pieces, held_open, shared_file, gone };
 
 struct child_options {
   std::string input;  // fed on stdin when in is capture or pieces
@@ -20,12 +24,14 @@ struct child_options {
   bool ignore_sigpipe = false;      // start the child with SIGPIPE ignored
   std::size_t piece = 7;            // for pieces: bytes per write
   int pause_us = 2000;              // for pieces: microseconds between writes
+  int timeout_ms = 30000;           // then the child is killed (status 128 + SIGKILL)
 };
 
 struct child_result {
   std::string out;
   std::string err;
-  int status = -1;  // the exit status, or 128 + the signal that ended it
+  std::string unread;  // for shared_file: the input from where the child left it
+  int status = -1;     // the exit status, or 128 + the signal that ended it
 };
 
 child_result run_child(const std::string& program, const std::vector<std::string>& args,

@@ -56,7 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
         parse_case{"5-7", ok, 5, 1}, parse_case{"3 4", ok, 3, 1}, parse_case{"9\xff", ok, 9, 1},
         parse_case{"2147483648", big, 0, 10}, parse_case{"-2147483649", big, 0, 11},
         parse_case{"4294967296", big, 0, 10}, parse_case{"10000000000", big, 0, 11},
-        parse_case{"99999999999999999999999x", big, 0, 23}, parse_case{"", bad, 0, 0},
+        parse_case{"99999999999999999999999x", big, 0, 23},
+        // 2^64 + 1, 2^64 and 2^65 + 1 wrap around to 1, 0 and 1 in 64 bits.
+        parse_case{"18446744073709551617", big, 0, 20},
+        parse_case{"-18446744073709551616", big, 0, 21},
+        parse_case{"+00036893488147419103233", big, 0, 24}, parse_case{"", bad, 0, 0},
         parse_case{"-", bad, 0, 0}, parse_case{"+", bad, 0, 0}, parse_case{"x", bad, 0, 0},
         parse_case{"--1", bad, 0, 0}, parse_case{"+-1", bad, 0, 0}, parse_case{" 1", bad, 0, 0},
         parse_case{"-x", bad, 0, 0}, parse_case{"\xd9\xa1", bad, 0, 0}));
@@ -127,15 +131,18 @@ TEST(Reader, WhitespaceIsTheSixCLocaleSpaces) {
   }
 }
 
+// Refills of odd sizes split the runs of zeros anywhere and drop some of
+// them more than once; the values and the quotes stay those of the whole text.
 TEST(Reader, LongRunsOfLeadingZerosAcrossRefills) {
   const std::string zeros(5000, '0');
   std::string both = zeros;
-  both.append("42 -").append(zeros).append("7");
-  for (const std::size_t chunk : {std::size_t{1}, std::size_t{100}, SIZE_MAX}) {
-    EXPECT_EQ(read_all(both, 64, chunk).values, (std::vector<std::int32_t>{42, -7}));
+  both.append("42 -").append(zeros).append("7 ").append(zeros).append(" +00");
+  for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{61},
+                                  std::size_t{999}, SIZE_MAX}) {
+    EXPECT_EQ(read_all(both, 64, chunk).values, (std::vector<std::int32_t>{42, -7, 0, 0}));
     const read_all_result r = read_all("+" + zeros + "2147483648", 64, chunk);
     EXPECT_EQ(r.last, token_status::out_of_range);
-    EXPECT_EQ(r.quote, "\"+0000000000000000000000000000000\"...");
+    EXPECT_EQ(r.quote, "\"+0...2147483648\"") << chunk;
   }
 }
 
@@ -147,11 +154,17 @@ struct error_case {
   std::string quote;
 };
 
-// The quote of a run of one character longer than the quote limit.
-std::string quoted_run(char c) {
+// The quote of a run of `length` c's: cut at the quote limit.
+std::string quoted_run(char c, std::size_t length = reader::quote_limit + 1) {
   std::string quote = "\"";
-  quote.append(reader::quote_limit, c).append("\"...");
+  quote.append(std::min(length, reader::quote_limit), c).append("\"");
+  if (length > reader::quote_limit) quote += "...";
   return quote;
+}
+
+// A number with `zeros` leading zeros: sign, zeros and digits.
+std::string zero_padded(const char* sign, std::size_t zeros, const char* digits) {
+  return std::string(sign) + std::string(zeros, '0') + digits;
 }
 
 void PrintTo(const error_case& c, std::ostream* os) {
@@ -162,7 +175,7 @@ class ReaderErrors : public ::testing::TestWithParam<error_case> {};
 
 TEST_P(ReaderErrors, StatusAndQuote) {
   const error_case& c = GetParam();
-  for (const std::size_t chunk : {std::size_t{1}, SIZE_MAX}) {
+  for (const std::size_t chunk : {std::size_t{1}, std::size_t{5}, SIZE_MAX}) {
     const read_all_result r = read_all(c.input, 64, chunk);
     EXPECT_EQ(r.values.size(), c.values) << "chunk " << chunk;
     EXPECT_EQ(r.last, c.status) << "chunk " << chunk;
@@ -174,24 +187,47 @@ const token_status nan = token_status::not_a_number;
 
 INSTANTIATE_TEST_SUITE_P(
     Tokens, ReaderErrors,
-    ::testing::Values(error_case{"empty", "", 0, token_status::end_of_input, ""},
-                      error_case{"only_space", " \n\t ", 0, token_status::end_of_input, ""},
-                      error_case{"word", "12 abc def", 1, nan, "\"abc\""},
-                      error_case{"junk_after_number", "12abc", 1, nan, "\"abc\""},
-                      error_case{"lone_sign_at_end", "1 -", 1, nan, "\"-\""},
-                      error_case{"sign_then_space", "+ 1", 0, nan, "\"+\""},
-                      error_case{"double_sign", "--5", 0, nan, "\"--5\""},
-                      error_case{"too_big", "1 2147483648 3", 1, token_status::out_of_range,
-                                 "\"2147483648\""},
-                      error_case{"too_small_then_junk", "-2147483649x", 0,
-                                 token_status::out_of_range, "\"-2147483649\""},
-                      error_case{"long_number", std::string(40, '9'), 0, token_status::out_of_range,
-                                 quoted_run('9')},
-                      error_case{"long_word", std::string(40, 'w'), 0, nan, quoted_run('w')},
-                      error_case{"escaped", std::string("a\"\\\x01\x80\xff", 6), 0, nan,
-                                 "\"a\\\"\\\\\\x01\\x80\\xFF\""},
-                      error_case{"nul", std::string("7\0", 2), 1, nan, "\"\\x00\""},
-                      error_case{"utf8_digit", "\xd9\xa1", 0, nan, "\"\\xD9\\xA1\""}),
+    ::testing::Values(
+        error_case{"empty", "", 0, token_status::end_of_input, ""},
+        error_case{"only_space", " \n\t ", 0, token_status::end_of_input, ""},
+        error_case{"word", "12 abc def", 1, nan, "\"abc\""},
+        error_case{"junk_after_number", "12abc", 1, nan, "\"abc\""},
+        error_case{"lone_sign_at_end", "1 -", 1, nan, "\"-\""},
+        error_case{"sign_then_space", "+ 1", 0, nan, "\"+\""},
+        error_case{"double_sign", "--5", 0, nan, "\"--5\""},
+        error_case{"too_big", "1 2147483648 3", 1, token_status::out_of_range, "\"2147483648\""},
+        error_case{"too_small_then_junk", "-2147483649x", 0, token_status::out_of_range,
+                   "\"-2147483649\""},
+        error_case{"long_number", std::string(40, '9'), 0, token_status::out_of_range,
+                   quoted_run('9')},
+        error_case{"number_31", std::string(31, '9') + "x", 0, token_status::out_of_range,
+                   quoted_run('9', 31)},
+        error_case{"number_32", std::string(32, '9'), 0, token_status::out_of_range,
+                   quoted_run('9', 32)},
+        error_case{"number_33", std::string(33, '9') + " 1", 0, token_status::out_of_range,
+                   quoted_run('9', 33)},
+        error_case{"long_word", std::string(40, 'w'), 0, nan, quoted_run('w')},
+        error_case{"word_31", std::string(31, 'w') + " 1", 0, nan, quoted_run('w', 31)},
+        error_case{"word_32", std::string(32, 'w'), 0, nan, quoted_run('w', 32)},
+        error_case{"word_33", std::string(33, 'w') + "\n", 0, nan, quoted_run('w', 33)},
+        // Zeros are shortened only where the number is longer than the limit.
+        error_case{"zeros_in_32", zero_padded("-", 21, "2147483649"), 0, token_status::out_of_range,
+                   "\"" + zero_padded("-", 21, "2147483649") + "\""},
+        error_case{"zeros_in_33", zero_padded("-", 22, "2147483649") + "x", 0,
+                   token_status::out_of_range, "\"-0...2147483649\""},
+        error_case{"four_zeros_kept", zero_padded("+", 4, "99999999999999999999999999999"), 0,
+                   token_status::out_of_range,
+                   "\"" + zero_padded("+", 4, "999999999999999999999999999") + "\"..."},
+        error_case{"five_zeros_shortened", zero_padded("+", 5, "99999999999999999999999999999"), 0,
+                   token_status::out_of_range, "\"+0...999999999999999999999999999\"..."},
+        error_case{"escaped", std::string("a\"\\\x01\x80\xff", 6), 0, nan,
+                   "\"a\\\"\\\\\\x01\\x80\\xFF\""},
+        // Not spaces: the bytes next to \t..\r and to ' ', which end the
+        // quote; and the printable range's edges, ' ' + 1, '~' and DEL.
+        error_case{"space_neighbours_and_del", "\x08\x0e\x1f!~\x7f x", 0, nan,
+                   "\"\\x08\\x0E\\x1F!~\\x7F\""},
+        error_case{"nul", std::string("7\0", 2), 1, nan, "\"\\x00\""},
+        error_case{"utf8_digit", "\xd9\xa1", 0, nan, "\"\\xD9\\xA1\""}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // A prefix of a long number parses as a number too; it must not leak out when
@@ -207,8 +243,94 @@ TEST(Reader, ValueIsSetOnlyOnSuccess) {
   }
 }
 
+// Bytes in parcels, as a pipe brings them. Asking for more after the last
+// parcel throws: the writer has sent no more, and may never.
+struct waits_for_more {};
+
+class parcel_source final : public byte_source {
+ public:
+  explicit parcel_source(std::vector<std::string> parcels) : parcels_(std::move(parcels)) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    if (next_ == parcels_.size()) throw waits_for_more{};
+    std::string& parcel = parcels_[next_];
+    const std::size_t count = std::min(size, parcel.size());
+    std::copy_n(parcel.begin(), count, buffer);
+    parcel.erase(0, count);
+    if (parcel.empty()) ++next_;
+    return count;
+  }
+
+ private:
+  std::vector<std::string> parcels_;
+  std::size_t next_ = 0;
+};
+
+struct arrival_case {
+  const char* name;
+  std::vector<std::string> parcels;
+  std::vector<std::int32_t> values;
+  token_status status;  // ok: after the values, the reader must wait for more
+  std::string quote;
+};
+
+void PrintTo(const arrival_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ReaderArrivals : public ::testing::TestWithParam<arrival_case> {};
+
+// A number is decided by the byte after it, an error by as much of its text
+// as the quote shows: no more is asked for, and no less is taken.
+TEST_P(ReaderArrivals, DecidesWithTheBytesThere) {
+  const arrival_case& c = GetParam();
+  for (const std::size_t capacity : {reader::min_capacity, reader::default_capacity}) {
+    parcel_source source(c.parcels);
+    reader in(source, capacity);
+    std::vector<std::int32_t> values;
+    token_status status = token_status::ok;
+    std::string quote;
+    bool waited = false;
+    try {
+      std::int32_t value = 0;
+      while ((status = in.next(value)) == token_status::ok)
+        values.push_back(value);
+      quote = in.quote();
+    } catch (const waits_for_more&) {
+      waited = true;
+    }
+    EXPECT_EQ(values, c.values) << capacity;
+    EXPECT_EQ(waited, c.status == token_status::ok) << capacity;
+    if (!waited) {
+      EXPECT_EQ(status, c.status) << capacity;
+      EXPECT_EQ(quote, c.quote) << capacity;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tokens, ReaderArrivals,
+    ::testing::Values(
+        arrival_case{"numbers_then_newline", {"1 5 6\n"}, {1, 5, 6}, token_status::ok, ""},
+        arrival_case{"number_split", {"1 5", "6\n"}, {1, 56}, token_status::ok, ""},
+        arrival_case{"sign_split", {"1 -", "5 "}, {1, -5}, token_status::ok, ""},
+        arrival_case{"word", {"1 x\n"}, {1}, nan, "\"x\""},
+        arrival_case{"word_split", {"1 x", "y z"}, {1}, nan, "\"xy\""},
+        arrival_case{"sign_then_word", {"1 -", "x "}, {1}, nan, "\"-x\""},
+        arrival_case{"long_word", {"1 " + std::string(33, 'w')}, {1}, nan, quoted_run('w')},
+        arrival_case{"long_number",
+                     {"1 " + std::string(33, '9')},
+                     {1},
+                     token_status::out_of_range,
+                     quoted_run('9')},
+        arrival_case{"zeros_split",
+                     {"-" + std::string(3000, '0'), std::string(2000, '0'), "2147483649 "},
+                     {},
+                     token_status::out_of_range,
+                     "\"-0...2147483649\""}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 TEST(Reader, QuotedReadKeepsTheTokenText) {
-  memory_source source("  +0031 x", 1);
+  parcel_source source({" ", " +00", "31 ", "x "});
   reader in(source, 64);
   std::int32_t value = 0;
   std::string quoted;
@@ -217,6 +339,23 @@ TEST(Reader, QuotedReadKeepsTheTokenText) {
   EXPECT_EQ(quoted, "\"+0031\"");
   EXPECT_EQ(in.next_quoted(value, quoted), token_status::not_a_number);
   EXPECT_EQ(quoted, "\"x\"");
+}
+
+// What was read ahead goes back to the source, and is not read twice.
+TEST(Reader, GivesBackWhatItReadAhead) {
+  memory_source source("7 8 9");
+  reader in(source, 64);
+  std::int32_t value = 0;
+  ASSERT_EQ(in.next(value), token_status::ok);
+  in.give_back();
+  EXPECT_EQ(source.rest(), " 8 9");
+  const read_all_result rest = [&] {
+    read_all_result r;
+    while ((r.last = in.next(value)) == token_status::ok)
+      r.values.push_back(value);
+    return r;
+  }();
+  EXPECT_EQ(rest.values, (std::vector<std::int32_t>{8, 9}));
 }
 
 TEST(Reader, SourceFailureIsReportedWithTheSystemReason) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../model.h"
 #include "reader.h"
 #include "tournament.h"
 
@@ -55,24 +56,8 @@ struct model_verdict {
   bool ok = false;
   std::int32_t runner_up = 0;
   std::string failed_at;  // what the error message must name
+  std::size_t end = 0;    // of the last rating
 };
-
-std::int32_t play(const std::vector<std::int32_t>& ratings) {
-  std::vector<std::size_t> alive;
-  for (std::size_t i = 0; i < ratings.size(); ++i)
-    alive.push_back(i);
-  for (;;) {
-    std::vector<std::size_t> next;
-    std::size_t loser = 0;
-    for (std::size_t k = 0; k + 1 < alive.size(); k += 2) {
-      const bool right = ratings[alive[k + 1]] >= ratings[alive[k]];
-      next.push_back(alive[k + static_cast<std::size_t>(right)]);
-      loser = alive[k + static_cast<std::size_t>(!right)];
-    }
-    if (next.size() == 1) return static_cast<std::int32_t>(loser + 1);
-    alive = std::move(next);
-  }
-}
 
 model_verdict model(std::string_view text) {
   std::size_t pos = 0;
@@ -88,7 +73,7 @@ model_verdict model(std::string_view text) {
       return {false, 0, "participant " + std::to_string(i + 1) + ":"};
     ratings.push_back(t.value);
   }
-  return {true, play(ratings), {}};
+  return {true, runner_up::testing::model_runner_up(ratings), {}, pos};
 }
 
 }  // namespace
@@ -99,24 +84,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t capacity = (data[0] & 0x80) != 0 ? runner_up::reader::min_capacity : 4096;
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  // The reader alone: the same numbers and the same first failure as the model.
+  // The reader alone: the same numbers and the same first failure as the
+  // model, and a quote that does not depend on where the refills fell.
   {
     runner_up::memory_source source(text, chunk);
     runner_up::reader in(source, capacity);
+    runner_up::memory_source whole_source(text);
+    runner_up::reader whole(whole_source, text.size());
     std::size_t pos = 0;
     for (;;) {
       std::int32_t value = 0;
       const token_status got = in.next(value);
       const model_token want = model_next(text, pos);
       require(got == want.status, "reader status");
+      std::int32_t whole_value = 0;
+      require(whole.next(whole_value) == got, "reader status with one refill");
       if (got != token_status::ok) {
         if (got != token_status::end_of_input) {
           const std::string quoted = in.quote();
           require(quoted.size() >= 3 && quoted.front() == '"', "quote", quoted);
+          require(quoted == whole.quote(), "quote depends on the refills", quoted);
         }
         break;
       }
-      require(value == want.value, "reader value");
+      require(value == want.value && whole_value == value, "reader value");
     }
   }
 
@@ -128,6 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (want.ok) {
       require(got.error.empty(), "unexpected error", got.error);
       require(got.runner_up == want.runner_up, "wrong runner-up");
+      require(source.rest() == text.substr(want.end), "what follows the last rating is lost");
     } else {
       require(!got.error.empty(), "no error for bad input");
       require(got.error.find('\n') == std::string::npos, "error spans lines", got.error);
