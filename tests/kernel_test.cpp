@@ -44,7 +44,8 @@ std::vector<std::int32_t> ratings_of(const participant_list& list) {
 // Random text from the characters that matter to a number, with the bytes
 // behind `last` set to digits: they must not change any result.
 std::string random_token(std::mt19937& rng) {
-  static constexpr char alphabet[] = "0000123456789999+- \nx";
+  // The bytes just outside the digits ('/' and ':') must never count as digits.
+  static constexpr char alphabet[] = "0000123456789999+- \nx/:";
   std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 2);
   std::uniform_int_distribution<int> length(0, 14);
   std::string text;
@@ -131,7 +132,7 @@ std::string random_text(std::mt19937& rng, std::size_t numbers) {
   static const std::string long_gap = std::string(100, ' ') + "\n\t" + std::string(30, ' ');
   static const char* const gaps[] = {
       " ", "\n", "", "\t\r\n", "                                ", long_gap.c_str()};
-  static constexpr const char* tails[] = {"", " x", " 99999999999", " -", "+"};
+  static constexpr const char* tails[] = {"", " x", " 99999999999", " -", "+", "/7", " 4:"};
   std::uniform_int_distribution<std::size_t> gap(0, std::size(gaps) - 1);
   std::uniform_int_distribution<std::size_t> tail(0, std::size(tails) - 1);
   std::uniform_int_distribution<std::int64_t> value(-2147483648LL, 2147483647LL);
