@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kernels.h"
+#include "read_all.h"
 #include "reader.h"
 #include "tournament.h"
 
@@ -160,36 +161,24 @@ TEST_P(Kernels, ReadManyMatchesOneNumberAtATime) {
   std::mt19937 rng(99);
   for (int trial = 0; trial < 300; ++trial) {
     const std::string text = random_text(rng, 1 + static_cast<std::size_t>(trial) * 3);
-    // The reference: next() until it fails.
-    memory_source reference_source(text);
-    reader reference(reference_source);
-    std::vector<std::int32_t> expected;
-    std::int32_t value = 0;
-    token_status expected_status;
-    while ((expected_status = reference.next(value)) == token_status::ok)
-      expected.push_back(value);
-    const std::string expected_quote =
-        expected_status == token_status::end_of_input ? "" : reference.quote();
-
-    {
-      for (const std::size_t capacity :
-           {reader::min_capacity, std::size_t{200}, std::size_t{4096}}) {
-        // Small pieces place refills everywhere; whole texts give the block
-        // path long stretches, such as a block of nothing but spaces.
-        memory_source source(text,
-                             trial % 3 == 0 ? SIZE_MAX : 1 + static_cast<std::size_t>(trial) % 150);
-        reader in(source, capacity);
-        participant_list list;
-        // In two calls, as the halves are read, the second asking for one more than there is.
-        const auto first = static_cast<std::int64_t>(expected.size() / 2);
-        token_status status = k.read_half(in, list, first);
-        ASSERT_EQ(status, token_status::ok);
-        status = k.read_half(in, list, static_cast<std::int64_t>(expected.size()) - first + 1);
-        ASSERT_EQ(ratings_of(list), expected) << k.name << " capacity " << capacity << ": " << text;
-        ASSERT_EQ(status, expected_status);
-        if (status != token_status::end_of_input) {
-          ASSERT_EQ(in.quote(), expected_quote);
-        }
+    const testing::read_all_result expected = testing::read_all(text);
+    for (const std::size_t capacity : {reader::min_capacity, std::size_t{200}, std::size_t{4096}}) {
+      // Small pieces place refills everywhere; whole texts give the block
+      // path long stretches, such as a block of nothing but spaces.
+      memory_source source(text,
+                           trial % 3 == 0 ? SIZE_MAX : 1 + static_cast<std::size_t>(trial) % 150);
+      reader in(source, capacity);
+      participant_list list;
+      // In two calls, as the halves are read, the second asking for one more than there is.
+      const auto first = static_cast<std::int64_t>(expected.values.size() / 2);
+      token_status status = k.read_half(in, list, first);
+      ASSERT_EQ(status, token_status::ok);
+      status = k.read_half(in, list, static_cast<std::int64_t>(expected.values.size()) - first + 1);
+      ASSERT_EQ(ratings_of(list), expected.values)
+          << k.name << " capacity " << capacity << ": " << text;
+      ASSERT_EQ(status, expected.last);
+      if (status != token_status::end_of_input) {
+        ASSERT_EQ(in.quote(), expected.quote);
       }
     }
   }
@@ -210,19 +199,12 @@ TEST_P(Kernels, LongNumbersInBlocks) {
       for (int i = 0; i < 24; ++i)
         text += " 5";
       text += '\n';
-      memory_source reference_source(text);
-      reader reference(reference_source);
-      std::vector<std::int32_t> expected;
-      std::int32_t value = 0;
-      token_status expected_status;
-      while ((expected_status = reference.next(value)) == token_status::ok)
-        expected.push_back(value);
-
+      const testing::read_all_result expected = testing::read_all(text);
       memory_source source(text);
       reader in(source);
       participant_list list;
-      EXPECT_EQ(k.read_half(in, list, 100), expected_status) << long_number << ", shift " << shift;
-      ASSERT_EQ(ratings_of(list), expected) << long_number << ", shift " << shift;
+      EXPECT_EQ(k.read_half(in, list, 100), expected.last) << long_number << ", shift " << shift;
+      ASSERT_EQ(ratings_of(list), expected.values) << long_number << ", shift " << shift;
     }
   }
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "read_all.h"
+
 namespace runner_up {
 namespace {
 
@@ -81,22 +83,8 @@ TEST(Parse, ReadsOnlyInsideTheRange) {
 
 // ---- reader ----------------------------------------------------------------
 
-struct read_all_result {
-  std::vector<std::int32_t> values;
-  token_status last;
-  std::string quote;  // of the offending text, when last is an error
-};
-
-read_all_result read_all(std::string_view input, std::size_t capacity, std::size_t chunk) {
-  memory_source source(input, chunk);
-  reader in(source, capacity);
-  read_all_result result;
-  std::int32_t value = 0;
-  while ((result.last = in.next(value)) == token_status::ok)
-    result.values.push_back(value);
-  if (result.last != token_status::end_of_input) result.quote = in.quote();
-  return result;
-}
+using testing::read_all;
+using testing::read_all_result;
 
 TEST(Reader, NumbersSplitAtEveryPositionOfARefill) {
   const std::string numbers = "-2147483648 +2147483647\t0007\n5-7+8 -0 1";
