@@ -191,20 +191,23 @@ TEST_P(Kernels, LongNumbersInBlocks) {
   for (const std::string long_number :
        {"000000000012345", "0000000000012345", "00000000000012345", "-000000002147483648",
         "1000000000000000", "10000000000000000", "100000000000000000", "+00000000000000002"}) {
-    for (std::size_t shift = 0; shift < 64; ++shift) {
-      std::string text(shift, ' ');
-      for (int i = 0; i < 24; ++i)
-        text += "7 -13 ";
-      text += long_number;
-      for (int i = 0; i < 24; ++i)
-        text += " 5";
-      text += '\n';
-      const testing::read_all_result expected = testing::read_all(text);
-      memory_source source(text);
-      reader in(source);
-      participant_list list;
-      EXPECT_EQ(k.read_half(in, list, 100), expected.last) << long_number << ", shift " << shift;
-      ASSERT_EQ(ratings_of(list), expected.values) << long_number << ", shift " << shift;
+    // One-digit company too: or-ed with theirs, a long number's length shows as it is.
+    for (const std::string company : {"7 -13 ", "7 "}) {
+      for (std::size_t shift = 0; shift < 64; ++shift) {
+        std::string text(shift, ' ');
+        for (int i = 0; i < 24; ++i)
+          text += company;
+        text += long_number;
+        for (int i = 0; i < 24; ++i)
+          text += " 5";
+        text += '\n';
+        const testing::read_all_result expected = testing::read_all(text);
+        memory_source source(text);
+        reader in(source);
+        participant_list list;
+        EXPECT_EQ(k.read_half(in, list, 100), expected.last) << long_number << ", shift " << shift;
+        ASSERT_EQ(ratings_of(list), expected.values) << long_number << ", shift " << shift;
+      }
     }
   }
 }
