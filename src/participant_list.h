@@ -56,7 +56,7 @@ class int32_segments {
   // Appends values[0 .. count), one plain copy per segment.
   void append(const std::int32_t* values, std::size_t count) {
     while (count > 0) {
-      if (size_ == capacity_) grow();
+      make_room();
       const std::size_t room = std::min(count, capacity_ - size_);
       std::copy_n(values, room, segments_.back() + size_ % segment_size);
       size_ += room;
@@ -92,9 +92,8 @@ class participant_list {
   [[nodiscard]] bool empty() const noexcept { return size() == 0; }
 
   [[nodiscard]] entry operator[](std::size_t i) const noexcept { return {number(i), ratings_[i]}; }
-  [[nodiscard]] entry back() const noexcept { return (*this)[size() - 1]; }
   [[nodiscard]] std::int32_t number(std::size_t i) const noexcept {
-    return numbers_.size() != 0 ? numbers_[i] : wrapping_add(first_number_, i);
+    return numbers_stored() ? numbers_[i] : wrapping_add(first_number_, i);
   }
   [[nodiscard]] const int32_segments& ratings() const noexcept { return ratings_; }
   // Whether the numbers are stored (they do not run on by one).

@@ -97,7 +97,6 @@ TEST(ParticipantList, NumbersRunOnWithoutBeingStored) {
   list.push_back({11, 2});
   EXPECT_FALSE(list.numbers_stored());
   EXPECT_EQ(entries_of(list), (std::vector<entry>{{7, 5}, {8, -3}, {9, 8}, {10, 1}, {11, 2}}));
-  EXPECT_EQ(list.back(), (entry{11, 2}));
 }
 
 // A number that does not run on stores every number from then on; appends of
