@@ -131,8 +131,9 @@ void BM_winner(benchmark::State& state) {
   const std::int32_t m = static_cast<std::int32_t>(state.range(0));
   entry best{0, INT32_MIN};
   for (std::int32_t i = 1; i <= m; ++i) {
-    list.emplace_back(i, static_cast<std::int32_t>(rng()));
-    if (list.back().second >= best.second) best = list.back();
+    const entry e{i, static_cast<std::int32_t>(rng())};
+    list.push_back(e);
+    if (e.second >= best.second) best = e;
   }
   const tree bracket(std::move(list));
   if (bracket.winner() != best) {

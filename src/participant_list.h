@@ -100,7 +100,6 @@ class participant_list {
   [[nodiscard]] bool numbers_stored() const noexcept { return numbers_.size() != 0; }
 
   void push_back(const entry& e);
-  void emplace_back(std::int32_t number, std::int32_t rating) { push_back({number, rating}); }
 
   // Appends participants with the given ratings, numbered on by one from
   // the last participant (or from the list's first number).

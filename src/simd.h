@@ -117,9 +117,10 @@ struct sse41_kernel {
 
 namespace detail {
 
-// Loaded from offset l: 16 - l zero bytes, then l bytes of ones (l up to 127).
+// Loaded from offset l: 16 - l zero bytes, then l bytes of ones (l up to 80,
+// the farthest a number's end lies from its digits' start in a block).
 struct keep_last_table {
-  alignas(32) std::array<char, 144> bytes;
+  alignas(32) std::array<char, 96> bytes;
 };
 
 constexpr keep_last_table make_keep_last() {
