@@ -264,7 +264,13 @@ TEST(KernelDispatch, TheKernelAskedForRuns) {
     EXPECT_EQ(v.error, "");
     EXPECT_EQ(v.used, k.supported() ? k.kind : kernel::scalar) << k.name;
   }
-  EXPECT_EQ(best_kernel(), available_kernels().fastest().kind);
+  // Unasked, the program reads with the last kernel of the table that the processor has.
+  kernel fastest = kernel::scalar;
+  for (const kernel_entry& k : all_kernels()) {
+    if (k.supported()) fastest = k.kind;
+  }
+  memory_source source(text);
+  EXPECT_EQ(find_runner_up(source).used, fastest);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Kernels,
