@@ -51,11 +51,13 @@ token_status read_half_scalar(reader& in, participant_list& list, std::int64_t c
 
 template <kernel_pieces Kernel>
 constexpr kernel_entry entry_of(kernel kind, decltype(kernel_entry::read_half) read_half) {
+  kernel_entry entry{kind,    Kernel::name, Kernel::supported, read_half, Kernel::parse,
+                     nullptr, nullptr};
   if constexpr (Kernel::blocks) {
-    return {kind, Kernel::name, Kernel::supported, read_half, Kernel::parse, Kernel::spaces};
-  } else {
-    return {kind, Kernel::name, Kernel::supported, read_half, Kernel::parse, nullptr};
+    entry.spaces = Kernel::spaces;
+    if constexpr (Kernel::whole_blocks) entry.parse_block = Kernel::parse_block;
   }
+  return entry;
 }
 
 constexpr std::array table = {

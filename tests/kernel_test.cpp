@@ -212,6 +212,75 @@ TEST_P(Kernels, LongNumbersInBlocks) {
   }
 }
 
+// A number as it stands in a text: where it starts and where the space
+// after it is.
+struct placed_number {
+  std::size_t start;
+  std::size_t end;
+  std::int32_t value;
+};
+
+// Plain numbers of 1 to 10 digits, each after one or two spaces: stretches
+// of lone digits, and stretches of every length and sign.
+std::string plain_numbers(std::mt19937& rng, std::vector<placed_number>& numbers) {
+  static constexpr char spaces[] = " \n\t\r\v\f";
+  std::string text(16, ' ');
+  std::uniform_int_distribution<int> percent(0, 99);
+  std::uniform_int_distribution<std::int64_t> any(INT32_MIN, INT32_MAX);
+  std::uniform_int_distribution<int> digit(0, 9);
+  std::uniform_int_distribution<std::size_t> space(0, sizeof spaces - 2);
+  while (text.size() < 6000) {
+    const bool lone_digits = (text.size() / 500) % 2 == 0;
+    for (int i = 0; i < 40; ++i) {
+      std::int64_t value = lone_digits ? digit(rng) : any(rng);
+      if (!lone_digits && percent(rng) < 30) value /= std::int64_t{1} << (percent(rng) % 31);
+      std::string token = std::to_string(value);
+      if (value >= 0 && !lone_digits && percent(rng) < 10) token.insert(0, "+");
+      numbers.push_back(
+          {text.size(), text.size() + token.size(), static_cast<std::int32_t>(value)});
+      text += token;
+      text += spaces[space(rng)];
+      if (!lone_digits && percent(rng) < 20) text += spaces[space(rng)];
+    }
+  }
+  // Kernels may load up to 64 bytes past a block's end.
+  return text + std::string(128, ' ');
+}
+
+// The whole-block path must take every block of plain numbers, wherever the
+// block starts, and give what the numbers say: a block given back to be read
+// number by number gets the right values too, but slowly.
+TEST_P(Kernels, BlocksOfPlainNumbersAreTakenWhole) {
+  const kernel_entry& k = GetParam();
+  if (k.parse_block == nullptr) GTEST_SKIP() << k.name << " reads no whole blocks";
+  std::mt19937 rng(2024);
+  std::vector<placed_number> numbers;
+  const std::string text = plain_numbers(rng, numbers);
+  std::size_t first = 0;  // the first number that starts at or after the block
+  for (std::size_t at = 16; at + 128 <= text.size(); ++at) {
+    while (first < numbers.size() && numbers[first].start < at)
+      ++first;
+    std::vector<std::int32_t> expected;
+    std::uint64_t ends = 0;
+    int last_end = 0;
+    for (std::size_t i = first; i < numbers.size() && numbers[i].start < at + 64; ++i) {
+      expected.push_back(numbers[i].value);
+      last_end = static_cast<int>(numbers[i].end - at);
+      if (last_end < 64) ends |= std::uint64_t{1} << last_end;
+    }
+    std::int32_t values[64] = {};
+    const block_numbers found =
+        k.parse_block(text.data() + at, is_space(static_cast<unsigned char>(text[at - 1])), values);
+    ASSERT_EQ(found.count, static_cast<int>(expected.size())) << k.name << ", block at " << at;
+    EXPECT_EQ(std::vector<std::int32_t>(values, values + found.count), expected) << "at " << at;
+    EXPECT_EQ(found.ends, ends) << "at " << at;
+    if (found.count > 0) {
+      EXPECT_EQ(found.last_end, last_end) << "at " << at;
+    }
+    EXPECT_EQ(found.after_space, is_space(static_cast<unsigned char>(text[at + 63])) ? 1U : 0U);
+  }
+}
+
 // A run of spaces long enough to fill whole blocks, then numbers (enough of
 // them for the block path), the run's length stepping them over every offset
 // in a block.
