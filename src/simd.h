@@ -227,7 +227,7 @@ struct avx2_kernel {
   // Where a number of a block ends, how many digits it has, and whether a
   // minus comes before them.
   struct number_place {
-    int end;
+    std::size_t end;
     std::size_t length;
     std::size_t negative;
   };
@@ -317,18 +317,20 @@ struct avx2_kernel {
     // that is 64, which is also what the empty mask gives below.
     std::uint64_t digits_left = (starts & ~signs) | (signs << 1);
     std::uint64_t ends_left = ends;
-    const int run_on_end = 64 + rest;  // for the number that runs on, without an end here
+    // For the number that runs on, without an end here.
+    const auto run_on_end = static_cast<std::size_t>(64 + rest);
     // Up to fifteen digits the sixteen bytes hold them all, leading zeros and
     // all, and the range check then decides; more go number by number. The
     // lengths are or-ed together: above 15 exactly when one of them is.
     std::size_t lengths = 0;
     const auto take = [&](number_place& n) {
-      const int digit_start = std::countr_zero(digits_left);
+      // Offsets as 64-bit values from the start: no widening before each use as an address.
+      const auto digit_start = static_cast<std::size_t>(std::countr_zero(digits_left));
       digits_left &= digits_left - 1;
-      n.end = ends_left != 0 ? std::countr_zero(ends_left) : run_on_end;
+      n.end = ends_left != 0 ? static_cast<std::size_t>(std::countr_zero(ends_left)) : run_on_end;
       ends_left &= ends_left - 1;
-      n.negative = static_cast<std::size_t>(block[digit_start - 1] == '-');
-      n.length = static_cast<std::size_t>(n.end - digit_start);
+      n.negative = static_cast<std::size_t>((block - 1)[digit_start] == '-');
+      n.length = n.end - digit_start;
       lengths |= n.length;
     };
     __m256i out_of_range = _mm256_setzero_si256();
