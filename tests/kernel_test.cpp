@@ -234,11 +234,10 @@ std::string plain_numbers(std::mt19937& rng, std::vector<placed_number>& numbers
     for (int i = 0; i < 40; ++i) {
       std::int64_t value = lone_digits ? digit(rng) : any(rng);
       if (!lone_digits && percent(rng) < 30) value /= std::int64_t{1} << (percent(rng) % 31);
-      std::string token = std::to_string(value);
-      if (value >= 0 && !lone_digits && percent(rng) < 10) token.insert(0, "+");
-      numbers.push_back(
-          {text.size(), text.size() + token.size(), static_cast<std::int32_t>(value)});
-      text += token;
+      const std::size_t start = text.size();
+      if (value >= 0 && !lone_digits && percent(rng) < 10) text += '+';
+      text += std::to_string(value);
+      numbers.push_back({start, text.size(), static_cast<std::int32_t>(value)});
       text += spaces[space(rng)];
       if (!lone_digits && percent(rng) < 20) text += spaces[space(rng)];
     }
