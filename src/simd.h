@@ -318,7 +318,7 @@ struct avx2_kernel {
     std::uint64_t digits_left = (starts & ~signs) | (signs << 1);
     std::uint64_t ends_left = ends;
     // For the number that runs on, without an end here.
-    const auto run_on_end = static_cast<std::size_t>(64 + rest);
+    const std::size_t run_on_end = 64 + static_cast<std::size_t>(rest);
     // Up to fifteen digits the sixteen bytes hold them all, leading zeros and
     // all, and the range check then decides; more go number by number. The
     // lengths are or-ed together: above 15 exactly when one of them is.
