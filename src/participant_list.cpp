@@ -10,12 +10,58 @@ constexpr std::size_t first_capacity = 1024;
 
 // Raw memory: the lists write every value before they read it, so no page
 // is touched twice.
-std::int32_t* allocate(std::size_t capacity) {
-  return static_cast<std::int32_t*>(::operator new(capacity * sizeof(std::int32_t)));
+void* allocate(std::size_t capacity, unsigned width) {
+  return ::operator new(capacity* width);
 }
 
-void release(std::int32_t* segment) noexcept {
+void release(void* segment) noexcept {
   ::operator delete(segment);
+}
+
+template <class To, class From>
+void convert(To* to, const From* from, std::size_t count) noexcept {
+  for (std::size_t i = 0; i < count; ++i)
+    to[i] = static_cast<To>(from[i]);  // NOLINT(bugprone-signed-char-misuse): int8 holds numbers
+}
+
+// Copies count values of from_width bytes to to_width bytes; every value
+// fits the target width.
+void copy_values(void* to, unsigned to_width, const void* from, unsigned from_width,
+                 std::size_t count) noexcept {
+  const auto from_source = [&](const auto* source) {
+    switch (to_width) {
+      case 1:
+        convert(static_cast<std::int8_t*>(to), source, count);
+        break;
+      case 2:
+        convert(static_cast<std::int16_t*>(to), source, count);
+        break;
+      default:
+        convert(static_cast<std::int32_t*>(to), source, count);
+        break;
+    }
+  };
+  switch (from_width) {
+    case 1:
+      from_source(static_cast<const std::int8_t*>(from));
+      break;
+    case 2:
+      from_source(static_cast<const std::int16_t*>(from));
+      break;
+    default:
+      from_source(static_cast<const std::int32_t*>(from));
+      break;
+  }
+}
+
+// The width that holds all of values[0 .. count). A value's bits above its
+// sign (of its complement, if negative) say how wide it is, so or-ing them
+// over the batch decides for all of it, in a loop that the compiler vectorises.
+unsigned widest(const std::int32_t* values, std::size_t count) noexcept {
+  std::uint32_t bits = 0;
+  for (std::size_t i = 0; i < count; ++i)
+    bits |= static_cast<std::uint32_t>(values[i] ^ (values[i] >> 31));
+  return bits < 0x80U ? 1 : bits < 0x8000U ? 2 : 4;
 }
 
 }  // namespace
@@ -51,37 +97,78 @@ int32_segments::~int32_segments() {
   clear();
 }
 
-void int32_segments::append_from(const int32_segments& other) {
-  for (std::size_t done = 0; done < other.size_;) {
-    const std::span<const std::int32_t> part = other.run(done, other.size_);
-    append(part.data(), part.size());
-    done += part.size();
+void int32_segments::store(const destination& to, const std::int32_t* values) noexcept {
+  copy_values(to.data, to.width, values, 4, to.count);
+}
+
+void int32_segments::append(const std::int32_t* values, std::size_t count) {
+  while (count > 0) {
+    // The part that goes to one segment, and the width it needs there.
+    std::size_t room = capacity_ - size_;
+    if (room == 0) room = capacity_ == 0 ? first_capacity : std::min(capacity_, segment_size);
+    const std::size_t part = std::min(count, room);
+    const unsigned width = widest(values, part);
+    if (size_ == capacity_ || width > segments_.back().width) grow(width);
+    store(values_in(size_ % segment_size, part), values);
+    size_ += part;
+    values += part;
+    count -= part;
   }
 }
 
+// Segment by segment, each as wide and as large as the original.
+void int32_segments::append_from(const int32_segments& other) {
+  segments_.reserve(other.segments_.size());
+  try {
+    for (std::size_t k = 0; k < other.segments_.size(); ++k) {
+      const segment& s = other.segments_[k];
+      const std::size_t capacity = other.segments_.size() == 1 ? other.capacity_ : segment_size;
+      const std::size_t used = std::min(segment_size, other.size_ - k * segment_size);
+      segments_.push_back({allocate(capacity, s.width), s.width});
+      copy_values(segments_.back().data, s.width, s.data, s.width, used);
+    }
+  } catch (...) {
+    clear();
+    throw;
+  }
+  size_ = other.size_;
+  capacity_ = other.capacity_;
+}
+
 void int32_segments::clear() noexcept {
-  for (std::int32_t* segment : segments_)
-    release(segment);
+  for (const segment& s : segments_)
+    release(s.data);
   segments_.clear();
   segments_.shrink_to_fit();
   size_ = 0;
   capacity_ = 0;
 }
 
-void int32_segments::grow() {
+void int32_segments::grow(unsigned width) {
+  if (size_ < capacity_) {
+    // Room, but too narrow: the last segment moves to a wider one.
+    segment& last = segments_.back();
+    const std::size_t capacity = segments_.size() == 1 ? capacity_ : segment_size;
+    void* const wider = allocate(capacity, width);
+    copy_values(wider, width, last.data, last.width, size_ - (segments_.size() - 1) * segment_size);
+    release(last.data);
+    last = {wider, width};
+    return;
+  }
   if (capacity_ == 0 || capacity_ >= segment_size) {
     const std::size_t capacity = capacity_ == 0 ? first_capacity : segment_size;
     segments_.reserve(segments_.size() + 1);
-    segments_.push_back(allocate(capacity));
+    segments_.push_back({allocate(capacity, width), width});
     capacity_ += capacity;
     return;
   }
-  // The first segment moves to one twice its size.
+  // The first segment moves to one twice its size, and as wide as it must be.
   const std::size_t capacity = 2 * capacity_;
-  std::int32_t* const larger = allocate(capacity);
-  std::copy_n(segments_[0], size_, larger);
-  release(segments_[0]);
-  segments_[0] = larger;
+  const unsigned larger_width = std::max(width, segments_[0].width);
+  void* const larger = allocate(capacity, larger_width);
+  copy_values(larger, larger_width, segments_[0].data, segments_[0].width, size_);
+  release(segments_[0].data);
+  segments_[0] = {larger, larger_width};
   capacity_ = capacity;
 }
 
@@ -95,7 +182,7 @@ void participant_list::push_back(const entry& e) {
     numbers_ = std::move(numbers);
   }
   // Room for the rating first, so that a failure leaves both as they were.
-  ratings_.make_room();
+  ratings_.make_room(e.second);
   if (numbers_stored()) numbers_.push_back(e.first);
   ratings_.push_back(e.second);
 }

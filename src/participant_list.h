@@ -17,10 +17,39 @@ using entry = std::pair<std::int32_t, std::int32_t>;
 // stored, and memory grows a piece at a time (a half of a large bracket never
 // needs gigabytes in one piece). The first segment starts small and doubles
 // until it has the full size, so a short list costs a small allocation; full
-// segments are 2 MiB.
+// segments hold 2^19 values. Each segment stores its values in the narrowest of
+// 1, 2 or 4 bytes that holds all of them: one-digit ratings take a quarter of
+// the memory (and of the page faults), ratings of four digits half.
 class int32_segments {
  public:
-  static constexpr std::size_t segment_size = std::size_t{1} << 19;  // values: 2 MiB
+  static constexpr std::size_t segment_size = std::size_t{1} << 19;  // values
+
+  // Values that lie together in one segment, all of one width.
+  class piece {
+   public:
+    [[nodiscard]] std::size_t size() const noexcept { return size_; }
+    [[nodiscard]] bool empty() const noexcept { return size_ == 0; }
+    // Calls f with the values as a span of int8, int16 or int32.
+    template <class F>
+    decltype(auto) visit(F&& f) const {
+      switch (width_) {
+        case 1:
+          return f(std::span(static_cast<const std::int8_t*>(data_), size_));
+        case 2:
+          return f(std::span(static_cast<const std::int16_t*>(data_), size_));
+        default:
+          return f(std::span(static_cast<const std::int32_t*>(data_), size_));
+      }
+    }
+
+   private:
+    friend class int32_segments;
+    piece(const void* data, std::size_t size, unsigned width) noexcept
+        : data_(data), size_(size), width_(width) {}
+    const void* data_;
+    std::size_t size_;
+    unsigned width_;
+  };
 
   int32_segments() noexcept = default;
   int32_segments(const int32_segments& other);
@@ -31,49 +60,72 @@ class int32_segments {
 
   [[nodiscard]] std::size_t size() const noexcept { return size_; }
   [[nodiscard]] std::int32_t operator[](std::size_t i) const noexcept {
-    return segments_[i / segment_size][i % segment_size];
+    const segment& s = segments_[i / segment_size];
+    const std::size_t at = i % segment_size;
+    switch (s.width) {
+      case 1:
+        return static_cast<const std::int8_t*>(s.data)[at];
+      case 2:
+        return static_cast<const std::int16_t*>(s.data)[at];
+      default:
+        return static_cast<const std::int32_t*>(s.data)[at];
+    }
   }
 
   // The values from position `first` on that lie together, up to `last`;
   // never empty when first < last.
-  [[nodiscard]] std::span<const std::int32_t> run(std::size_t first,
-                                                  std::size_t last) const noexcept {
+  [[nodiscard]] piece run(std::size_t first, std::size_t last) const noexcept {
+    const segment& s = segments_[first / segment_size];
     const std::size_t offset = first % segment_size;
     const std::size_t length = std::min(last - first, segment_size - offset);
-    return {segments_[first / segment_size] + offset, length};
+    return {static_cast<const char*>(s.data) + offset * s.width, length, s.width};
   }
 
-  // Makes sure that the next push_back cannot fail.
-  void make_room() {
-    if (size_ == capacity_) grow();
+  // Bytes that hold v: 1, 2 or 4.
+  [[nodiscard]] static unsigned width_of(std::int32_t v) noexcept {
+    return v == static_cast<std::int8_t>(v) ? 1 : v == static_cast<std::int16_t>(v) ? 2 : 4;
+  }
+
+  // Makes sure that push_back(value) cannot fail.
+  void make_room(std::int32_t value) {
+    const unsigned width = width_of(value);
+    if (size_ == capacity_ || width > segments_.back().width) grow(width);
   }
   void push_back(std::int32_t value) {
-    make_room();
-    segments_.back()[size_ % segment_size] = value;
+    make_room(value);
+    store(values_in(size_ % segment_size, 1), &value);
     ++size_;
   }
 
-  // Appends values[0 .. count), one plain copy per segment.
-  void append(const std::int32_t* values, std::size_t count) {
-    while (count > 0) {
-      make_room();
-      const std::size_t room = std::min(count, capacity_ - size_);
-      std::copy_n(values, room, segments_.back() + size_ % segment_size);
-      size_ += room;
-      values += room;
-      count -= room;
-    }
-  }
+  // Appends values[0 .. count), one converting copy per segment.
+  void append(const std::int32_t* values, std::size_t count);
 
   void clear() noexcept;
 
  private:
-  void append_from(const int32_segments& other);
-  // Room for more: a larger first segment while it is short of the full
-  // size, else one more full segment.
-  void grow();
+  struct segment {
+    void* data;
+    unsigned width;
+  };
+  // Where values land in the last segment, from offset `at` on.
+  struct destination {
+    void* data;
+    std::size_t count;
+    unsigned width;
+  };
+  [[nodiscard]] destination values_in(std::size_t at, std::size_t count) const noexcept {
+    const segment& s = segments_.back();
+    return {static_cast<char*>(s.data) + at * s.width, count, s.width};
+  }
+  static void store(const destination& to, const std::int32_t* values) noexcept;
 
-  std::vector<std::int32_t*> segments_;
+  void append_from(const int32_segments& other);
+  // Room for one more value of `width` bytes: the last segment widened, a
+  // larger first segment while it is short of the full size, or one more
+  // full segment. Each keeps the list as it was if it fails.
+  void grow(unsigned width);
+
+  std::vector<segment> segments_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;  // of all segments together
 };
@@ -105,7 +157,7 @@ class participant_list {
   // the last participant (or from the list's first number).
   void push_rating(std::int32_t rating) {
     if (numbers_stored()) {
-      ratings_.make_room();
+      ratings_.make_room(rating);
       numbers_.push_back(next_number());
     }
     ratings_.push_back(rating);

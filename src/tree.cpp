@@ -25,11 +25,14 @@ participant_list copied(const std::deque<entry>& list) {
 }
 
 // The highest of a piece of ratings, in a loop that the compiler vectorises.
-std::int32_t highest(std::span<const std::int32_t> ratings) noexcept {
-  std::int32_t best = std::numeric_limits<std::int32_t>::min();
-  for (const std::int32_t r : ratings)
-    best = std::max(best, r);
-  return best;
+std::int32_t highest(const int32_segments::piece& ratings) noexcept {
+  return ratings.visit([](auto values) -> std::int32_t {
+    using value = typename decltype(values)::value_type;
+    value best = std::numeric_limits<value>::min();
+    for (const value r : values)
+      best = std::max(best, r);
+    return best;
+  });
 }
 
 // The last entry with the highest rating in [first, last): what a bracket whose
@@ -39,11 +42,11 @@ std::int32_t highest(std::span<const std::int32_t> ratings) noexcept {
 entry last_highest(const participant_list& list, std::size_t first, std::size_t last) {
   constexpr std::size_t piece = 2048;
   const int32_segments& ratings = list.ratings();
-  std::span<const std::int32_t> best_piece = ratings.run(first, std::min(last, first + piece));
+  int32_segments::piece best_piece = ratings.run(first, std::min(last, first + piece));
   std::size_t best_at = first;
   std::int32_t best = highest(best_piece);
   for (std::size_t at = first + best_piece.size(); at < last;) {
-    const std::span<const std::int32_t> part = ratings.run(at, std::min(last, at + piece));
+    const int32_segments::piece part = ratings.run(at, std::min(last, at + piece));
     const std::int32_t part_best = highest(part);
     if (part_best >= best) {
       best = part_best;
@@ -52,10 +55,13 @@ entry last_highest(const participant_list& list, std::size_t first, std::size_t 
     }
     at += part.size();
   }
-  std::size_t i = best_piece.size() - 1;
-  while (best_piece[i] != best)
-    --i;
-  return list[best_at + i];
+  const std::size_t offset = best_piece.visit([best](auto values) {
+    std::size_t i = values.size() - 1;
+    while (values[i] != best)
+      --i;
+    return i;
+  });
+  return list[best_at + offset];
 }
 
 // The matches form a binary heap of 2m - 1 nodes: node u is played between its

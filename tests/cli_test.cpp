@@ -363,11 +363,12 @@ TEST(CliInput, AFileIsLeftRightAfterTheLastRating) {
 }
 
 // Run without sanitizers: they reserve more address space than any limit here.
-// Either limit makes an allocation for the lists fail part way.
+// Either limit makes an allocation for the lists fail part way. The ratings
+// need 4 bytes each (one-digit ones would take one).
 TEST(CliMemory, ExhaustedMemoryIsACleanError) {
   std::string input = "30";
   for (int i = 0; i < 8'000'000; ++i)
-    input += " 1";
+    input += " 70000";
   for (const bool data : {false, true}) {
     child_options options;
     options.input = input;

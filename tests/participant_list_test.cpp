@@ -12,8 +12,13 @@ constexpr std::size_t segment = int32_segments::segment_size;
 
 // Appends by single values and by batches of awkward sizes, so that batches
 // start and end on both sides of segment boundaries (the growing first
-// segment's too), and some span a segment.
-std::vector<std::int32_t> fill(int32_segments& values, std::size_t total) {
+// segment's too), and some span a segment. The value at position i is
+// value_at(i): over the whole int32 range unless a test says otherwise.
+std::vector<std::int32_t> fill(
+    int32_segments& values, std::size_t total,
+    std::int32_t (*value_at)(std::size_t) = [](std::size_t i) {
+      return static_cast<std::int32_t>(i * 2654435761U);
+    }) {
   const std::size_t batches[] = {1, 12, 4401, segment, segment + 7, 3, 2 * segment + 1, 90};
   std::vector<std::int32_t> model;
   std::vector<std::int32_t> batch;
@@ -21,7 +26,7 @@ std::vector<std::int32_t> fill(int32_segments& values, std::size_t total) {
     const std::size_t count = std::min(batches[turn % std::size(batches)], total - model.size());
     batch.clear();
     for (std::size_t i = 0; i < count; ++i)
-      batch.push_back(static_cast<std::int32_t>((model.size() + i) * 2654435761U));
+      batch.push_back(value_at(model.size() + i));
     if (turn % 3 == 2) {
       for (const std::int32_t v : batch)
         values.push_back(v);
@@ -31,6 +36,12 @@ std::vector<std::int32_t> fill(int32_segments& values, std::size_t total) {
     model.insert(model.end(), batch.begin(), batch.end());
   }
   return model;
+}
+
+// The bytes per value that the segment holding position i uses.
+std::size_t width_at(const int32_segments& values, std::size_t i) {
+  return values.run(i, i + 1).visit(
+      [](auto piece) { return sizeof(typename decltype(piece)::value_type); });
 }
 
 TEST(Int32Segments, KeepsEveryValueAcrossSegments) {
@@ -50,7 +61,7 @@ TEST(Int32Segments, RunsCoverARangeInOrder) {
     for (std::size_t at = first; at < last;) {
       const auto part = values.run(at, last);
       ASSERT_FALSE(part.empty());
-      seen.insert(seen.end(), part.begin(), part.end());
+      part.visit([&seen](auto piece) { seen.insert(seen.end(), piece.begin(), piece.end()); });
       at += part.size();
     }
     const auto from = model.begin() + static_cast<std::ptrdiff_t>(first);
@@ -58,6 +69,82 @@ TEST(Int32Segments, RunsCoverARangeInOrder) {
               std::vector<std::int32_t>(from, model.begin() + static_cast<std::ptrdiff_t>(last)))
         << first << ".." << last;
   }
+}
+
+// Each segment is as narrow as its values allow, and widens when a value
+// needs more: at the first value, inside the growing first segment (at and
+// around its sizes), in the middle of a full segment and at its edges, from
+// one byte to two, to four, or straight to four.
+TEST(Int32Segments, EachSegmentWidensWhenAValueNeedsIt) {
+  struct widening {
+    const char* name;
+    std::int32_t (*value_at)(std::size_t);
+    std::size_t total;
+    std::vector<std::size_t> widths;  // of segment 0, 1, ..
+  };
+  const widening cases[] = {
+      {"one_digit",
+       [](std::size_t i) { return static_cast<std::int32_t>(i % 10); },
+       2 * segment + 5,
+       {1, 1, 1}},
+      {"signed_bytes",
+       [](std::size_t i) { return static_cast<std::int32_t>(i % 256) - 128; },
+       segment + 1,
+       {1, 1}},
+      {"four_digits",
+       [](std::size_t i) { return static_cast<std::int32_t>(1000 + i % 2000); },
+       segment + 1,
+       {2, 2}},
+      {"first_value_wide", [](std::size_t i) { return i == 0 ? -40000 : 3; }, 3000, {4}},
+      {"wide_at_1023", [](std::size_t i) { return i == 1023 ? 128 : 1; }, 1100, {2}},
+      {"wide_at_1024", [](std::size_t i) { return i == 1024 ? -129 : 1; }, 5000, {2}},
+      {"wider_twice",
+       [](std::size_t i) { return i == 700    ? 300
+                                  : i == 9000 ? 1 << 20
+                                              : -5; },
+       segment + 2,
+       {4, 1}},
+      {"mid_segment",
+       [](std::size_t i) {
+         return i == segment + 4321 ? INT32_MIN : static_cast<std::int32_t>(i % 7);
+       },
+       2 * segment + 1,
+       {1, 4, 1}},
+      {"segment_edges",
+       [](std::size_t i) {
+         return i == segment - 1 ? 32767 : i == segment ? -32768 : i == 2 * segment ? 70000 : 0;
+       },
+       2 * segment + 3,
+       {2, 2, 4}},
+  };
+  for (const widening& c : cases) {
+    int32_segments values;
+    const std::vector<std::int32_t> model = fill(values, c.total, c.value_at);
+    ASSERT_EQ(values.size(), model.size()) << c.name;
+    for (std::size_t i = 0; i < model.size(); ++i)
+      ASSERT_EQ(values[i], model[i]) << c.name << " at " << i;
+    for (std::size_t k = 0; k < c.widths.size(); ++k)
+      EXPECT_EQ(width_at(values, k * segment), c.widths[k]) << c.name << ", segment " << k;
+    const int32_segments copy = values;
+    for (std::size_t i = 0; i < model.size(); ++i)
+      ASSERT_EQ(copy[i], model[i]) << c.name << " copy at " << i;
+    EXPECT_EQ(width_at(copy, 0), c.widths[0]) << c.name;
+  }
+}
+
+// A short list that has room left widens in place of growing, and a copy
+// keeps that room.
+TEST(Int32Segments, ACopyWidensLikeTheOriginal) {
+  int32_segments values;
+  for (std::int32_t v = 0; v < 100; ++v)
+    values.push_back(v);
+  int32_segments copy = values;
+  copy.push_back(1000);
+  values.push_back(1000);
+  ASSERT_EQ(copy.size(), 101U);
+  for (std::size_t i = 0; i < copy.size(); ++i)
+    ASSERT_EQ(copy[i], values[i]) << i;
+  EXPECT_EQ(width_at(copy, 0), 2U);
 }
 
 // Copies of short lists (inside the first segment) and long ones.
