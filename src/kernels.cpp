@@ -10,20 +10,40 @@ namespace runner_up {
 namespace {
 
 // Appends ratings to a list, numbering them on from its last participant.
-struct list_appender {
-  participant_list& list;
+// Single ratings are held back and appended in batches: a batch decides the
+// width it is stored in at once, where one rating at a time would pay for
+// that decision each time.
+class list_appender {
+ public:
+  explicit list_appender(participant_list& list) noexcept : list_(list) {}
 
-  [[gnu::always_inline]] void operator()(std::int32_t rating) { list.push_rating(rating); }
-  void many(const std::int32_t* ratings, int count) {
-    list.append_ratings(ratings, static_cast<std::size_t>(count));
+  [[gnu::always_inline]] void operator()(std::int32_t rating) {
+    held_[count_++] = rating;
+    if (count_ == batch) flush();
   }
+  void many(const std::int32_t* ratings, int count) {
+    flush();
+    list_.append_ratings(ratings, static_cast<std::size_t>(count));
+  }
+  void flush() {
+    list_.append_ratings(held_.data(), count_);
+    count_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t batch = 256;
+  participant_list& list_;
+  std::array<std::int32_t, batch> held_;
+  std::size_t count_ = 0;
 };
 
 template <kernel_pieces Kernel>
 [[gnu::always_inline]] inline token_status read_half_with(reader& in, participant_list& list,
                                                           std::int64_t count) {
-  list_appender append{list};
-  return block_scan::read_many<Kernel>(in, count, append);
+  list_appender append(list);
+  const token_status status = block_scan::read_many<Kernel>(in, count, append);
+  append.flush();
+  return status;
 }
 
 // Each compiled for its kernel's instruction set as a whole, so that the
