@@ -155,24 +155,39 @@ TEST(Tree, AgreesWithTheLiteralMatchesOnRandomBrackets) {
   }
 }
 
-// Lists longer than one segment of storage: the scans run across segments.
+// Lists longer than one segment of storage: the scans run across segments,
+// stored in one width or in different ones (segments of 1, 2 and 4 bytes).
 TEST(Tree, BracketsOverSeveralSegments) {
   constexpr std::size_t segment = int32_segments::segment_size;
-  std::mt19937 rng(7);
-  std::uniform_int_distribution<std::int32_t> rating(-2, 2);
-  std::vector<std::int32_t> ratings(2 * segment);
-  for (auto& r : ratings)
-    r = rating(rng);
-  // The highest rating twice, on both sides of a segment boundary: the later one wins.
-  ratings[segment - 1] = 9;
-  ratings[segment + 5] = 9;
-  std::vector<std::int32_t> numbers(ratings.size());
-  for (std::size_t i = 0; i < numbers.size(); ++i)
-    numbers[i] = static_cast<std::int32_t>(numbers.size() - i);
-  for (const pairs& list : {make_pairs(ratings, {}, -7), make_pairs(ratings, numbers)}) {
-    const entry champion = tree(list).winner();
-    EXPECT_EQ(champion, list[segment + 5]);
-    EXPECT_EQ(champion, literal_winner(list));
+  struct spread {
+    const char* name;
+    std::int32_t low;   // ratings from low to low + 4
+    std::int32_t wide;  // one rating of the second segment, unless 0
+    bool literal;       // also played match by match (slow)
+  };
+  for (const spread& c :
+       {spread{"bytes", -2, 0, true}, spread{"shorts", 30000, 0, false},
+        spread{"ints", -2000000000, 0, false}, spread{"bytes_then_ints", -2, -70000, true},
+        spread{"bytes_then_shorts", -2, -200, false}}) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<std::int32_t> rating(c.low, c.low + 4);
+    std::vector<std::int32_t> ratings(2 * segment);
+    for (auto& r : ratings)
+      r = rating(rng);
+    if (c.wide != 0) ratings[segment + 100] = c.wide;
+    // The highest rating twice, on both sides of a segment boundary: the later one wins.
+    ratings[segment - 1] = c.low + 9;
+    ratings[segment + 5] = c.low + 9;
+    std::vector<std::int32_t> numbers(ratings.size());
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+      numbers[i] = static_cast<std::int32_t>(numbers.size() - i);
+    for (const pairs& list : {make_pairs(ratings, {}, -7), make_pairs(ratings, numbers)}) {
+      const entry champion = tree(list).winner();
+      EXPECT_EQ(champion, list[segment + 5]) << c.name;
+      if (c.literal) {
+        EXPECT_EQ(champion, literal_winner(list)) << c.name;
+      }
+    }
   }
 }
 
