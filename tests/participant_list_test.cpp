@@ -110,6 +110,14 @@ TEST(Int32Segments, EachSegmentWidensWhenAValueNeedsIt) {
        },
        2 * segment + 1,
        {1, 4, 1}},
+      // Through batches (the values around them are 0): each edge of a width.
+      {"byte_in_a_batch", [](std::size_t i) { return i == 5   ? 127
+                                                     : i == 6 ? -128
+                                                              : 0; }, 20, {1}},
+      {"past_a_byte_in_a_batch", [](std::size_t i) { return i == 5 ? 128 : 0; }, 20, {2}},
+      {"below_a_byte_in_a_batch", [](std::size_t i) { return i == 5 ? -129 : 0; }, 20, {2}},
+      {"past_a_short_in_a_batch", [](std::size_t i) { return i == 5000 ? 32768 : 0; }, 6000, {4}},
+      {"below_a_short_in_a_batch", [](std::size_t i) { return i == 5000 ? -32769 : 0; }, 6000, {4}},
       {"segment_edges",
        [](std::size_t i) {
          return i == segment - 1 ? 32767 : i == segment ? -32768 : i == 2 * segment ? 70000 : 0;
