@@ -93,7 +93,8 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "bench"))
     parser.add_argument("--data", default=os.path.join(ROOT, "bench", "data"))
     parser.add_argument("--runs", type=int, default=5)
-    parser.add_argument("--sizes", default="20,24", help="n for int32 inputs")
+    parser.add_argument("--sizes", default="20,24", help="n for int32 inputs (may be empty)")
+    parser.add_argument("--elo", default="", help="n for inputs of ratings from 1000 to 3000")
     parser.add_argument("--with-30", action="store_true",
                         help="also n = 30 with one-digit ratings (no baseline: it needs > 24 GiB)")
     parser.add_argument("--runs-30", type=int, default=3, help="runs for n = 30")
@@ -111,7 +112,8 @@ def main():
                              check=True).stdout.split()
     shipped = kernels[-1]
 
-    inputs = [(int(n), "int32") for n in args.sizes.split(",")]
+    inputs = [(int(n), "int32") for n in args.sizes.split(",") if n]
+    inputs += [(int(n), "elo") for n in args.elo.split(",") if n]
     if args.with_30:
         inputs.append((30, "digit"))
 
