@@ -60,16 +60,7 @@ class int32_segments {
 
   [[nodiscard]] std::size_t size() const noexcept { return size_; }
   [[nodiscard]] std::int32_t operator[](std::size_t i) const noexcept {
-    const segment& s = segments_[i / segment_size];
-    const std::size_t at = i % segment_size;
-    switch (s.width) {
-      case 1:
-        return static_cast<const std::int8_t*>(s.data)[at];
-      case 2:
-        return static_cast<const std::int16_t*>(s.data)[at];
-      default:
-        return static_cast<const std::int32_t*>(s.data)[at];
-    }
+    return run(i, i + 1).visit([](auto value) -> std::int32_t { return value[0]; });
   }
 
   // The values from position `first` on that lie together, up to `last`;
