@@ -11,7 +11,7 @@ constexpr std::size_t first_capacity = 1024;
 // Raw memory: the lists write every value before they read it, so no page
 // is touched twice.
 void* allocate(std::size_t capacity, unsigned width) {
-  return ::operator new(capacity* width);
+  return ::operator new (std::size_t{width} * capacity);
 }
 
 void release(void* segment) noexcept {
@@ -54,14 +54,13 @@ void copy_values(void* to, unsigned to_width, const void* from, unsigned from_wi
   }
 }
 
-// The width that holds all of values[0 .. count). A value's bits above its
-// sign (of its complement, if negative) say how wide it is, so or-ing them
-// over the batch decides for all of it, in a loop that the compiler vectorises.
+// The width that holds all of values[0 .. count), in a loop that the compiler
+// vectorises.
 unsigned widest(const std::int32_t* values, std::size_t count) noexcept {
   std::uint32_t bits = 0;
   for (std::size_t i = 0; i < count; ++i)
-    bits |= static_cast<std::uint32_t>(values[i] ^ (values[i] >> 31));
-  return bits < 0x80U ? 1 : bits < 0x8000U ? 2 : 4;
+    bits |= int32_segments::magnitude_bits(values[i]);
+  return int32_segments::width_for(bits);
 }
 
 }  // namespace

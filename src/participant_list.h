@@ -72,14 +72,18 @@ class int32_segments {
     return {static_cast<const char*>(s.data) + offset * s.width, length, s.width};
   }
 
-  // Bytes that hold v: 1, 2 or 4.
-  [[nodiscard]] static unsigned width_of(std::int32_t v) noexcept {
-    return v == static_cast<std::int8_t>(v) ? 1 : v == static_cast<std::int16_t>(v) ? 2 : 4;
+  // The bits of v above its sign (of its complement, if v is negative). Or-ed
+  // over many values, they give the width that holds them all: 1, 2 or 4 bytes.
+  [[nodiscard]] static std::uint32_t magnitude_bits(std::int32_t v) noexcept {
+    return static_cast<std::uint32_t>(v ^ (v >> 31));
+  }
+  [[nodiscard]] static unsigned width_for(std::uint32_t bits) noexcept {
+    return bits < 0x80U ? 1 : bits < 0x8000U ? 2 : 4;
   }
 
   // Makes sure that push_back(value) cannot fail.
   void make_room(std::int32_t value) {
-    const unsigned width = width_of(value);
+    const unsigned width = width_for(magnitude_bits(value));
     if (size_ == capacity_ || width > segments_.back().width) grow(width);
   }
   void push_back(std::int32_t value) {
