@@ -96,8 +96,9 @@ int32_segments::~int32_segments() {
   clear();
 }
 
-void int32_segments::store(const destination& to, const std::int32_t* values) noexcept {
-  copy_values(to.data, to.width, values, 4, to.count);
+void int32_segments::store(std::size_t at, const std::int32_t* values, std::size_t count) noexcept {
+  const segment& last = segments_.back();
+  copy_values(static_cast<char*>(last.data) + at * last.width, last.width, values, 4, count);
 }
 
 void int32_segments::append(const std::int32_t* values, std::size_t count) {
@@ -108,7 +109,7 @@ void int32_segments::append(const std::int32_t* values, std::size_t count) {
     const std::size_t part = std::min(count, room);
     const unsigned width = widest(values, part);
     if (size_ == capacity_ || width > segments_.back().width) grow(width);
-    store(values_in(size_ % segment_size, part), values);
+    store(size_ % segment_size, values, part);
     size_ += part;
     values += part;
     count -= part;

@@ -88,7 +88,7 @@ class int32_segments {
   }
   void push_back(std::int32_t value) {
     make_room(value);
-    store(values_in(size_ % segment_size, 1), &value);
+    store(size_ % segment_size, &value, 1);
     ++size_;
   }
 
@@ -102,17 +102,8 @@ class int32_segments {
     void* data;
     unsigned width;
   };
-  // Where values land in the last segment, from offset `at` on.
-  struct destination {
-    void* data;
-    std::size_t count;
-    unsigned width;
-  };
-  [[nodiscard]] destination values_in(std::size_t at, std::size_t count) const noexcept {
-    const segment& s = segments_.back();
-    return {static_cast<char*>(s.data) + at * s.width, count, s.width};
-  }
-  static void store(const destination& to, const std::int32_t* values) noexcept;
+  // Converts values[0 .. count) into the last segment, from offset `at` on.
+  void store(std::size_t at, const std::int32_t* values, std::size_t count) noexcept;
 
   void append_from(const int32_segments& other);
   // Room for one more value of `width` bytes: the last segment widened, a

@@ -140,8 +140,8 @@ TEST(Int32Segments, EachSegmentWidensWhenAValueNeedsIt) {
   }
 }
 
-// A short list that has room left widens in place of growing, and a copy
-// keeps that room.
+// A copy of a short list keeps the room that the original has left: a value
+// pushed onto it that needs more width widens it in place, as in the original.
 TEST(Int32Segments, ACopyWidensLikeTheOriginal) {
   int32_segments values;
   for (std::int32_t v = 0; v < 100; ++v)
