@@ -1,5 +1,8 @@
 #include "participant_list.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <new>
 
 namespace runner_up {
@@ -9,9 +12,20 @@ namespace {
 constexpr std::size_t first_capacity = 1024;
 
 // Raw memory: the lists write every value before they read it, so no page
-// is touched twice.
+// is touched twice. The pages are asked for at once: one call that fills
+// them all costs less than a fault for each.
 void* allocate(std::size_t capacity, unsigned width) {
-  return ::operator new (std::size_t{width} * capacity);
+  const std::size_t bytes = std::size_t{width} * capacity;
+  void* const memory = ::operator new(bytes);
+#ifdef MADV_POPULATE_WRITE
+  constexpr std::uintptr_t page = 4096;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(memory) + page - 1) & ~(page - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(memory) + bytes) & ~(page - 1);
+  // Only a wish: without it (an older system, memory short) the pages come one fault at a time.
+  if (end > begin)
+    (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#endif
+  return memory;
 }
 
 void release(void* segment) noexcept {
