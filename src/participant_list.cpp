@@ -12,16 +12,22 @@ namespace {
 constexpr std::size_t first_capacity = 1024;
 
 // Raw memory: the lists write every value before they read it, so no page
-// is touched twice. The pages are asked for at once: one call that fills
-// them all costs less than a fault for each.
+// is touched twice.
 void* allocate(std::size_t capacity, unsigned width) {
-  const std::size_t bytes = std::size_t{width} * capacity;
-  void* const memory = ::operator new(bytes);
+  return ::operator new (std::size_t{width} * capacity);
+}
+
+// A segment appended to full ones is written from its start, and whole but for
+// a list's last: its pages are asked for in one call, which costs less than a
+// fault for each. Only a wish: without it (an older
+// system, memory short) the pages come one fault at a time.
+void* allocate_filled(std::size_t capacity, unsigned width) {
+  void* const memory = allocate(capacity, width);
 #ifdef MADV_POPULATE_WRITE
   constexpr std::uintptr_t page = 4096;
   const auto begin = (reinterpret_cast<std::uintptr_t>(memory) + page - 1) & ~(page - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(memory) + bytes) & ~(page - 1);
-  // Only a wish: without it (an older system, memory short) the pages come one fault at a time.
+  const auto end =
+      (reinterpret_cast<std::uintptr_t>(memory) + std::size_t{width} * capacity) & ~(page - 1);
   if (end > begin)
     (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
 #endif
@@ -172,7 +178,7 @@ void int32_segments::grow(unsigned width) {
   if (capacity_ == 0 || capacity_ >= segment_size) {
     const std::size_t capacity = capacity_ == 0 ? first_capacity : segment_size;
     segments_.reserve(segments_.size() + 1);
-    segments_.push_back({allocate(capacity, width), width});
+    segments_.push_back({allocate_filled(capacity, width), width});
     capacity_ += capacity;
     return;
   }
