@@ -5,7 +5,8 @@ Runs the programs interleaved, checks that every program prints the same
 answer, and prints median wall time, MB/s, ns per rating, peak memory and the
 ratios. Besides the program as shipped (which runs the fastest kernel this
 processor has), every kernel this processor has gets a row of its own, run by
-the benchmark-only runner-up-with. Build first: cmake --workflow --preset bench
+the benchmark-only runner-up-with. `wc -l` runs from the file and through
+the same pipe (`cat` into it), which shows what the pipe alone costs. Build first: cmake --workflow --preset bench
 
   bench/run.py                 # n = 20 and 24, ratings over the whole int32 range
   bench/run.py --with-30       # and n = 30 with one-digit ratings (2 GiB of text)
@@ -130,6 +131,8 @@ def main():
             if k == "avx2":  # its targets hold through a pipe too
                 contenders.append((f"{k} via pipe", [with_kernel, k], True, k))
         contenders.append(("wc -l < file", ["wc", "-l"], False, "-"))
+        # The pipe's own cost, for the rows through a pipe: cat into wc -l.
+        contenders.append(("wc -l via pipe", ["wc", "-l"], True, "-"))
         if rounds <= 26:
             contenders.append(("baseline < file", [baseline], False, "-"))
         times = {name: [] for name, _, _, _ in contenders}
@@ -175,7 +178,8 @@ def main():
                                           ("avx2", "avx2 < file", "avx2 via pipe")):
             if file_row in medians:
                 verdicts.append((rounds, mode, answer, label, medians[file_row], medians[pipe_row],
-                                 base, wc, max(peaks[file_row], peaks[pipe_row]), budget))
+                                 base, wc, medians["wc -l via pipe"],
+                                 max(peaks[file_row], peaks[pipe_row]), budget))
 
     print(f"runner-up benchmark: {args.runs} interleaved runs each ({args.runs_30} for n=30), medians; "
           f"{os.cpu_count()} CPUs, {os.uname().release}")
@@ -190,7 +194,7 @@ def main():
               f"{r['mb_s']:>8.0f} {r['ns_rating']:>9.2f} {r['peak_mib']:>9.1f} "
               f"{r['bytes_per']:>8.2f} {vs_b:>10} {r['vs_wc']:>8.2f}")
     print()
-    for rounds, mode, answer, label, file_time, pipe_time, base, wc, peak, budget in verdicts:
+    for rounds, mode, answer, label, file_time, pipe_time, base, wc, wc_pipe, peak, budget in verdicts:
         # The speed targets are set for n = 24 over the whole int32 range and
         # for n = 30 with one-digit ratings.
         at_24 = rounds == 24 and mode == "int32"
@@ -202,6 +206,7 @@ def main():
         checks.append(f"x wc -l {file_time / wc:.2f} (file), {pipe_time / wc:.2f} (pipe)"
                       + (" (target 4, stretch 3)" if at_24 else "")
                       + (" (target 25, stretch 15)" if at_30 else ""))
+        checks.append(f"via pipe x wc -l via pipe {pipe_time / wc_pipe:.2f}")
         checks.append(f"peak {peak / 2**20:.1f} MiB of {budget / 2**20:.1f} MiB allowed")
         print(f"n={rounds} {mode}, {label}: answer {answer}; " + "; ".join(checks))
 
