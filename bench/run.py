@@ -6,7 +6,8 @@ answer, and prints median wall time, MB/s, ns per rating, peak memory and the
 ratios. Besides the program as shipped (which runs the fastest kernel this
 processor has), every kernel this processor has gets a row of its own, run by
 the benchmark-only runner-up-with. `wc -l` runs from the file and through
-the same pipe (`cat` into it), which shows what the pipe alone costs. Build first: cmake --workflow --preset bench
+the same pipe (`cat` into it), which shows what the pipe alone costs.
+Build first: cmake --workflow --preset bench
 
   bench/run.py                 # n = 20 and 24, ratings over the whole int32 range
   bench/run.py --with-30       # and n = 30 with one-digit ratings (2 GiB of text)

@@ -1,6 +1,7 @@
 #include "participant_list.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <new>
@@ -19,12 +20,12 @@ void* allocate(std::size_t capacity, unsigned width) {
 
 // A segment appended to full ones is written from its start, and whole but for
 // a list's last: its pages are asked for in one call, which costs less than a
-// fault for each. Only a wish: without it (an older
-// system, memory short) the pages come one fault at a time.
+// fault for each. Only a wish: without it (an older system, memory short) the
+// pages come one fault at a time.
 void* allocate_filled(std::size_t capacity, unsigned width) {
   void* const memory = allocate(capacity, width);
 #ifdef MADV_POPULATE_WRITE
-  constexpr std::uintptr_t page = 4096;
+  static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
   const auto begin = (reinterpret_cast<std::uintptr_t>(memory) + page - 1) & ~(page - 1);
   const auto end =
       (reinterpret_cast<std::uintptr_t>(memory) + std::size_t{width} * capacity) & ~(page - 1);
