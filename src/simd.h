@@ -117,36 +117,39 @@ struct sse41_kernel {
 
 namespace detail {
 
-// Loaded from offset l: 16 - l zero bytes, then l bytes of ones (l up to 80,
-// the farthest a number's end lies from its digits' start in a block).
-struct keep_last_table {
-  alignas(32) std::array<char, 96> bytes;
+// Loaded from offset l: 16 - l zero bytes, then l bytes of 1 (l up to 80,
+// the farthest a number's end lies from its digits' start in a block); from
+// offset 96 + l the same with -1. With _mm_sign_epi8 that clears the bytes
+// before a number's digits and gives the digits the number's sign.
+struct signed_keep_table {
+  alignas(32) std::array<signed char, 192> bytes;
 };
 
-constexpr keep_last_table make_keep_last() {
-  keep_last_table t{};
-  for (std::size_t i = 16; i < t.bytes.size(); ++i)
-    t.bytes[i] = static_cast<char>(0xFF);
-  return t;
-}
-
-inline constexpr keep_last_table keep_last = make_keep_last();
-
-// Four 64-bit lanes: all ones in lane j where bit j of the index is set.
-struct lane_masks {
-  alignas(32) std::array<std::array<std::int64_t, 4>, 16> masks;
-};
-
-constexpr lane_masks make_lane_masks() {
-  lane_masks t{};
-  for (std::size_t bits = 0; bits < 16; ++bits) {
-    for (std::size_t lane = 0; lane < 4; ++lane)
-      t.masks[bits][lane] = (bits >> lane & 1) != 0 ? -1 : 0;
+constexpr signed_keep_table make_signed_keep() {
+  signed_keep_table t{};
+  for (std::size_t i = 16; i < 96; ++i) {
+    t.bytes[i] = 1;
+    t.bytes[96 + i] = -1;
   }
   return t;
 }
 
-inline constexpr lane_masks lane_mask = make_lane_masks();
+inline constexpr signed_keep_table signed_keep = make_signed_keep();
+
+// For the byte before a number's digits: where its half of signed_keep
+// starts. A lookup, where a comparison may become a branch that random signs
+// mispredict half the time.
+struct sign_rows_table {
+  std::array<std::uint8_t, 256> offset;
+};
+
+constexpr sign_rows_table make_sign_rows() {
+  sign_rows_table t{};
+  t.offset['-'] = 96;
+  return t;
+}
+
+inline constexpr sign_rows_table sign_rows = make_sign_rows();
 
 // For each 8-bit mask: a shuffle that moves the masked bytes of eight to
 // the front, in order.
@@ -224,17 +227,15 @@ struct avx2_kernel {
                 bits(space_bytes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)))));
   }
 
-  // Where a number of a block ends, how many digits it has, and whether a
-  // minus comes before them.
+  // Where a number of a block ends, and its row of detail::signed_keep.
   struct number_place {
     std::size_t end;
-    std::size_t length;
-    std::size_t negative;
+    std::size_t keep;
   };
 
   // Numbers a and b, one to each half of a vector: the digits end the sixteen
   // bytes that end at the number, and the bytes before them are cleared. Stores
-  // the two values and returns lanes of ones for a value out of range.
+  // the two values and returns lanes that are not zero for a value out of range.
   [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] static __m256i convert_pair(
       const char* block, const number_place& a, const number_place& b,
       std::int32_t* values) noexcept {
@@ -242,28 +243,27 @@ struct avx2_kernel {
         _mm256_castsi128_si256(
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + a.end - 16))),
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + b.end - 16)), 1);
-    const char* const keep = detail::keep_last.bytes.data();
-    const __m256i kept = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + a.length))),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + b.length)), 1);
-    const __m256i digit_values =
-        _mm256_and_si256(_mm256_sub_epi8(bytes, _mm256_set1_epi8('0')), kept);
-    const __m256i fours =
-        _mm256_madd_epi16(_mm256_maddubs_epi16(digit_values, _mm256_set1_epi16(0x010A)),
-                          _mm256_set1_epi32(0x00010064));
-    // Per half the top and the low eight digits, then the magnitudes in 64-bit lanes 0 and 2.
-    const __m256i eights = _mm256_madd_epi16(_mm256_packus_epi32(fours, _mm256_setzero_si256()),
-                                             _mm256_set1_epi32(0x00012710));
-    const __m256i magnitude = _mm256_add_epi64(
-        _mm256_mul_epu32(eights, _mm256_set1_epi64x(100000000)), _mm256_srli_epi64(eights, 32));
-    const __m256i minus_lanes = _mm256_load_si256(reinterpret_cast<const __m256i*>(
-        detail::lane_mask.masks[a.negative | b.negative << 2].data()));
-    const __m256i limit = _mm256_sub_epi64(_mm256_set1_epi64x(2147483647), minus_lanes);
-    const __m256i value = _mm256_sub_epi64(_mm256_xor_si256(magnitude, minus_lanes), minus_lanes);
+    const signed char* const keep = detail::signed_keep.bytes.data();
+    const __m256i rows = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + a.keep))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + b.keep)), 1);
+    // Signed digits, so that every step after them is signed as well.
+    const __m256i digits = _mm256_sign_epi8(_mm256_sub_epi8(bytes, _mm256_set1_epi8('0')), rows);
+    const __m256i fours = _mm256_madd_epi16(_mm256_maddubs_epi16(_mm256_set1_epi16(0x010A), digits),
+                                            _mm256_set1_epi32(0x00010064));
+    // Per half the top and the low eight digits, in the low and high dword of
+    // 64-bit lanes 0 and 2 (1 and 3 the same again).
+    const __m256i eights =
+        _mm256_madd_epi16(_mm256_packs_epi32(fours, fours), _mm256_set1_epi32(0x00012710));
+    const __m256i value =
+        _mm256_add_epi64(_mm256_mul_epi32(eights, _mm256_set1_epi64x(100000000)),
+                         _mm256_mul_epi32(_mm256_srli_epi64(eights, 32), _mm256_set1_epi64x(1)));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(values),
                      _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
                          value, _mm256_setr_epi32(0, 4, 0, 4, 0, 4, 0, 4))));
-    return _mm256_cmpgt_epi64(magnitude, limit);
+    // In range exactly when value + 2^31 lies in 0 .. 2^32 - 1: no bit above the low 32.
+    return _mm256_srli_epi64(_mm256_add_epi64(value, _mm256_set1_epi64x(std::int64_t{1} << 31)),
+                             32);
   }
 
   // The same contract as avx512_kernel::parse_block, but that numbers of up to
@@ -329,9 +329,10 @@ struct avx2_kernel {
       digits_left &= digits_left - 1;
       n.end = ends_left != 0 ? static_cast<std::size_t>(std::countr_zero(ends_left)) : run_on_end;
       ends_left &= ends_left - 1;
-      n.negative = static_cast<std::size_t>((block - 1)[digit_start] == '-');
-      n.length = n.end - digit_start;
-      lengths |= n.length;
+      const std::size_t length = n.end - digit_start;
+      lengths |= length;
+      n.keep =
+          detail::sign_rows.offset[static_cast<unsigned char>((block - 1)[digit_start])] + length;
     };
     __m256i out_of_range = _mm256_setzero_si256();
     int i = 0;

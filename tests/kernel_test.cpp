@@ -190,7 +190,9 @@ TEST_P(Kernels, LongNumbersInBlocks) {
   const kernel_entry& k = GetParam();
   for (const std::string long_number :
        {"000000000012345", "0000000000012345", "00000000000012345", "-000000002147483648",
-        "1000000000000000", "10000000000000000", "100000000000000000", "+00000000000000002"}) {
+        "1000000000000000", "10000000000000000", "100000000000000000", "+00000000000000002",
+        // Just outside the range, with and without leading zeros.
+        "2147483648", "-2147483649", "00002147483648", "-0002147483649", "9999999999"}) {
     // One-digit company too: or-ed with theirs, a long number's length shows as it is.
     for (const std::string company : {"7 -13 ", "7 "}) {
       for (std::size_t shift = 0; shift < 64; ++shift) {
@@ -234,6 +236,8 @@ std::string plain_numbers(std::mt19937& rng, std::vector<placed_number>& numbers
     for (int i = 0; i < 40; ++i) {
       std::int64_t value = lone_digits ? digit(rng) : any(rng);
       if (!lone_digits && percent(rng) < 30) value /= std::int64_t{1} << (percent(rng) % 31);
+      // The ends of the range, where a range check is off by one if at all.
+      if (!lone_digits && percent(rng) < 5) value = percent(rng) % 2 == 0 ? INT32_MIN : INT32_MAX;
       const std::size_t start = text.size();
       if (value >= 0 && !lone_digits && percent(rng) < 10) text += '+';
       text += std::to_string(value);
