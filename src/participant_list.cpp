@@ -128,7 +128,9 @@ void int32_segments::append(const std::int32_t* values, std::size_t count) {
     std::size_t room = capacity_ - size_;
     if (room == 0) room = capacity_ == 0 ? first_capacity : std::min(capacity_, segment_size);
     const std::size_t part = std::min(count, room);
-    const unsigned width = widest(values, part);
+    // Four bytes hold any value: a part that goes on in such a segment needs no look.
+    const bool holds_any = size_ < capacity_ && segments_.back().width == 4;
+    const unsigned width = holds_any ? 4 : widest(values, part);
     if (size_ == capacity_ || width > segments_.back().width) grow(width);
     store(size_ % segment_size, values, part);
     size_ += part;
