@@ -7,6 +7,10 @@
 set(CPACK_PACKAGE_CONTACT "${runner_up_contact}")
 set(CPACK_PACKAGE_VENDOR "runner-up maintainers")
 set(CPACK_COMPONENTS_ALL tool dev)
+# Each package's synopsis is the first line of its component's description.
+# CPack's DEB generator puts the package-wide summary before that unless the
+# summary is CPack's default, which it is then left as.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_PROJECT_NAME} built using CMake")
 
 set(runner_up_about
   "runner-up reads a single-elimination tournament, the number of rounds and
@@ -47,9 +51,14 @@ set(CPACK_RPM_TOOL_PACKAGE_NAME runner-up)
 set(CPACK_RPM_TOOL_PACKAGE_SUMMARY "Print the runner-up of a single-elimination tournament")
 set(CPACK_RPM_DEV_PACKAGE_NAME runner-up-devel)
 set(CPACK_RPM_DEV_PACKAGE_SUMMARY "Static C++20 library for the runner-up of a tournament")
+# Directories that the system owns, not these packages.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1
+  /usr/lib/cmake /usr/lib/pkgconfig)
 
-# Debian ships binaries stripped and manual pages compressed.
+# Debian ships binaries stripped, without the compiler's .comment notes, and
+# manual pages compressed.
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/compress-man-pages.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/compress-man-pages.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/strip-comments.cmake)
 set(CPACK_GENERATOR DEB)
 include(CPack)
