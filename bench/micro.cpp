@@ -12,8 +12,8 @@
 #include "block_scan.h"
 #include "kernels.h"
 #include "reader.h"
+#include "runner_up/tree.h"
 #include "simd.h"
-#include "tree.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "kernels.h"
-#include "tournament.h"
+#include "read_tournament.h"
 
 int main(int argc, char** argv) {
   using namespace runner_up;
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     fd_source input(STDIN_FILENO);
-    const verdict answer = find_runner_up(input, reader::default_capacity, k.kind);
+    const kernel_verdict answer = find_runner_up(input, reader::default_capacity, k.kind);
     if (!answer.error.empty()) {
       std::fprintf(stderr, "runner-up-with: %s\n", answer.error.c_str());
       return 1;

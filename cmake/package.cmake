@@ -1,18 +1,64 @@
-# The Debian package: `cpack -G DEB` in a release build directory makes
-# runner-up_<version>_<arch>.deb of what the install rules install.
-set(CPACK_PACKAGE_CONTACT "Seed a3544609 maintainers <maintainers@users.noreply.c-seed-a3544609.example>")
-set(CPACK_PACKAGE_DESCRIPTION
-  "runner-up reads a single-elimination tournament on standard input, the number
-of rounds and the ratings of the participants in bracket order, and prints the
-number of the participant who finishes second: the one who loses the final.
-The higher rating wins every match; equal ratings go to the participant from
-the later part of the bracket. Bad input is refused with a message that says
-what is wrong and where.")
+# The packages: `cpack -G DEB` in a release build directory makes one Debian
+# package of each install component, runner-up_<version>_<arch>.deb (the
+# program) and librunner-up-dev_<version>_<arch>.deb (the library);
+# `cpack -G RPM` makes the same two as RPMs. LICENSE and CHANGELOG.md (the
+# `notices` component) stay out: each package has them as its copyright file
+# and changelog.gz.
+set(CPACK_PACKAGE_CONTACT "${runner_up_contact}")
+set(CPACK_PACKAGE_VENDOR "runner-up maintainers")
+set(CPACK_COMPONENTS_ALL tool dev)
+# Each package's synopsis is the first line of its component's description.
+# CPack's DEB generator puts the package-wide summary before that unless the
+# summary is CPack's default, which it is then left as.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_PROJECT_NAME} built using CMake")
+
+set(runner_up_about
+  "runner-up reads a single-elimination tournament, the number of rounds and
+the ratings of the participants in bracket order, and names the participant
+who finishes second: the one who loses the final. The higher rating wins
+every match; equal ratings go to the participant from the later part of the
+bracket.")
+set(CPACK_COMPONENT_TOOL_DISPLAY_NAME "runner-up")
+set(CPACK_COMPONENT_TOOL_DESCRIPTION
+  "print the runner-up of a single-elimination tournament
+${runner_up_about}
+.
+This package holds the program, a filter that reads the tournament on
+standard input. Bad input is refused with a message that says what is wrong
+and where.")
+set(CPACK_COMPONENT_DEV_DISPLAY_NAME "runner-up library")
+set(CPACK_COMPONENT_DEV_DESCRIPTION
+  "runner-up of a single-elimination tournament - C++20 static library
+${runner_up_about}
+.
+This package holds the static C++20 library for other programs, with its
+headers, CMake package (find_package(runner_up)) and pkg-config file
+(runner_up): a bracket built from (number, rating) pairs and its champion,
+and the whole question answered from text.")
+
+set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Debian ships binaries stripped and manual pages compressed.
+set(CPACK_DEBIAN_TOOL_PACKAGE_NAME runner-up)
+set(CPACK_DEBIAN_TOOL_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_TOOL_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_DEV_PACKAGE_NAME librunner-up-dev)
+set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+
+set(CPACK_RPM_COMPONENT_INSTALL ON)
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_LICENSE "${RUNNER_UP_LICENSE}")
+set(CPACK_RPM_TOOL_PACKAGE_NAME runner-up)
+set(CPACK_RPM_TOOL_PACKAGE_SUMMARY "Print the runner-up of a single-elimination tournament")
+set(CPACK_RPM_DEV_PACKAGE_NAME runner-up-devel)
+set(CPACK_RPM_DEV_PACKAGE_SUMMARY "Static C++20 library for the runner-up of a tournament")
+# Directories that the system owns, not these packages.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1
+  /usr/lib/cmake /usr/lib/pkgconfig)
+
+# Debian ships binaries stripped, without the compiler's .comment notes, and
+# manual pages compressed.
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/compress-man-pages.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/compress-man-pages.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/strip-comments.cmake)
 set(CPACK_GENERATOR DEB)
 include(CPack)

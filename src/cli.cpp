@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "tournament.h"
+#include "read_tournament.h"
 
 #ifndef RUNNER_UP_VERSION
 #define RUNNER_UP_VERSION "unknown"

@@ -1,26 +1,26 @@
-#include "tournament.h"
+#include "read_tournament.h"
 
 #include <new>
 #include <system_error>
 #include <utility>
 
-#include "tree.h"
+#include "runner_up/tree.h"
 
 namespace runner_up {
 
 namespace {
 
-verdict failure(std::string message) {
-  return {0, std::move(message)};
+kernel_verdict failure(std::string message) {
+  return {{0, std::move(message)}};
 }
 
 // Says so in few enough bytes to need no allocation, when even the message
 // could not be had.
-verdict out_of_memory() noexcept {
-  return {0, "out of memory"};
+kernel_verdict out_of_memory() noexcept {
+  return {{0, "out of memory"}};
 }
 
-verdict out_of_memory(std::size_t held, std::int32_t total) noexcept {
+kernel_verdict out_of_memory(std::size_t held, std::int32_t total) noexcept {
   try {
     if (total == 0) return failure("out of memory before reading the number of rounds");
     return failure("out of memory after reading " + std::to_string(held) + " of " +
@@ -30,7 +30,7 @@ verdict out_of_memory(std::size_t held, std::int32_t total) noexcept {
   }
 }
 
-verdict read_failure(const std::error_code& code) noexcept {
+kernel_verdict read_failure(const std::error_code& code) noexcept {
   try {
     return failure("error reading standard input: " + code.message());
   } catch (const std::bad_alloc&) {
@@ -57,7 +57,7 @@ std::string rating_error(const reader& in, token_status status, std::int32_t num
 
 }  // namespace
 
-verdict find_runner_up(byte_source& input, std::size_t buffer_capacity, kernel choice) {
+kernel_verdict find_runner_up(byte_source& input, std::size_t buffer_capacity, kernel choice) {
   const kernel_entry& reading = kernel_for(choice);
   participant_list first_half;
   participant_list second_half;
@@ -105,7 +105,7 @@ verdict find_runner_up(byte_source& input, std::size_t buffer_capacity, kernel c
     const entry a = first.winner();
     const entry b = second.winner();
     // The final goes to the second half's champion on equal ratings.
-    return {a.second > b.second ? b.first : a.first, {}, reading.kind};
+    return {{a.second > b.second ? b.first : a.first, {}}, reading.kind};
   } catch (const std::bad_alloc&) {
     release();
     return out_of_memory(held, total);
@@ -113,6 +113,11 @@ verdict find_runner_up(byte_source& input, std::size_t buffer_capacity, kernel c
     release();
     return read_failure(e.code());
   }
+}
+
+verdict find_runner_up(std::string_view text) {
+  memory_source input(text);
+  return find_runner_up(input);
 }
 
 }  // namespace runner_up

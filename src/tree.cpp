@@ -1,4 +1,4 @@
-#include "tree.h"
+#include "runner_up/tree.h"
 
 #include <algorithm>
 #include <bit>

@@ -3,10 +3,11 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model.h"
-#include "tournament.h"
+#include "read_tournament.h"
 
 namespace runner_up {
 namespace {
@@ -65,6 +66,10 @@ TEST(Differential, RandomBracketsAgreeWithTheRoundByRoundModel) {
       ASSERT_EQ(b.error, "") << k->name;
       ASSERT_EQ(b.runner_up, expected) << k->name;
     }
+    // The library's entry point, on the text in memory.
+    const verdict c = find_runner_up(std::string_view(text));
+    ASSERT_EQ(c.error, "") << text;
+    ASSERT_EQ(c.runner_up, expected) << text;
   }
 }
 

@@ -7,8 +7,8 @@
 
 #include "kernels.h"
 #include "read_all.h"
+#include "read_tournament.h"
 #include "reader.h"
-#include "tournament.h"
 
 namespace runner_up {
 
@@ -332,7 +332,7 @@ TEST(KernelDispatch, TheKernelAskedForRuns) {
   }
   for (const kernel_entry& k : all_kernels()) {
     memory_source source(text);
-    const verdict v = find_runner_up(source, reader::default_capacity, k.kind);
+    const kernel_verdict v = find_runner_up(source, reader::default_capacity, k.kind);
     EXPECT_EQ(v.error, "");
     EXPECT_EQ(v.used, k.supported() ? k.kind : kernel::scalar) << k.name;
   }

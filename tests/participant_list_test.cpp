@@ -1,4 +1,4 @@
-#include "participant_list.h"
+#include "runner_up/participant_list.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "../model.h"
+#include "read_tournament.h"
 #include "reader.h"
-#include "tournament.h"
 
 namespace {
 

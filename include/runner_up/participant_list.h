@@ -1,4 +1,6 @@
-// The participants of a bracket, in bracket order.
+// The participants of a bracket, in bracket order: what a runner_up::tree
+// holds and takes over, and the (number, rating) entry it answers with.
+// Part of the runner_up library; <runner_up/tree.h> includes it.
 #pragma once
 
 #include <algorithm>
