@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "kernels.h"
+#include "kernels/registry.h"
 #include "reader.h"
 
 namespace runner_up {

@@ -1,0 +1,87 @@
+// What the masks of a 64-byte block say about the numbers in it, bit i for
+// byte i. The SIMD kernels find the masks with their own compares; from
+// there on the logic is the same for all of them, written once in portable
+// code so that every build, not only x86-64, tests it.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "kernels/kernel.h"
+
+namespace runner_up {
+
+// spaces: the block's spaces. The other masks that the functions take:
+// digits, the block's digits; signs, its '+' and '-' that start a number;
+// next_spaces and next_digits, those of the sixteen bytes after the block
+// (only their low 16 bits are looked at).
+struct block_masks {
+  std::uint64_t spaces;
+  // The bytes that start a number: not spaces, after a space.
+  std::uint64_t starts;
+
+  // after_space: 1 if the byte before the block is a space.
+  constexpr block_masks(std::uint64_t spaces_here, std::uint64_t after_space) noexcept
+      : spaces(spaces_here), starts(~spaces_here & (spaces_here << 1 | after_space)) {}
+
+  // after_space for the block after this one.
+  [[nodiscard]] constexpr std::uint64_t last_is_space() const noexcept { return spaces >> 63; }
+
+  // The bytes from the first start on: before it lies the end of a number
+  // that an earlier block began.
+  [[nodiscard]] constexpr std::uint64_t from_first() const noexcept {
+    return ~((starts & (0 - starts)) - 1);
+  }
+
+  // From the first start on, whatever is not a space is a digit or a sign
+  // that starts a number, and a digit follows each sign in the block.
+  [[nodiscard]] constexpr bool only_numbers(std::uint64_t digits,
+                                            std::uint64_t signs) const noexcept {
+    return (~spaces & ~digits & ~signs & from_first()) == 0 && ((signs << 1) & ~digits) == 0;
+  }
+
+  // Whether the last number goes on into the next block.
+  [[nodiscard]] constexpr bool runs_on() const noexcept { return (spaces >> 63) == 0; }
+
+  // How far into the next block a number that runs on goes: to the first
+  // space there, 16 if there is none in its first sixteen bytes.
+  [[nodiscard]] static constexpr int rest(std::uint64_t next_spaces) noexcept {
+    return std::countr_zero(next_spaces | 0x10000U);
+  }
+
+  // The next block's bytes suit this one's numbers: a digit after a sign in
+  // the last byte, and for a number that runs on, digits up to a space within
+  // fifteen bytes.
+  [[nodiscard]] constexpr bool next_fits(std::uint64_t signs, int rest,
+                                         std::uint64_t next_digits) const noexcept {
+    if ((signs >> 63) != 0 && (next_digits & 1) == 0) return false;
+    return !runs_on() || (rest <= 15 && (~next_digits & ((std::uint64_t{1} << rest) - 1)) == 0);
+  }
+
+  // The spaces that end a number that starts in the block.
+  [[nodiscard]] constexpr std::uint64_t ends() const noexcept {
+    return spaces & (~spaces << 1) & from_first();
+  }
+
+  // The offset of the space after the last number, past the block for one
+  // that runs on.
+  [[nodiscard]] constexpr int last_end(std::uint64_t ends, int rest) const noexcept {
+    return runs_on() ? 64 + rest : 63 - std::countl_zero(ends);
+  }
+
+  // Every number is a single digit without a sign: the block's short way.
+  [[nodiscard]] constexpr bool one_digit_each(std::uint64_t signs, std::uint64_t ends,
+                                              int rest) const noexcept {
+    return signs == 0 && ends == starts << 1 && (!runs_on() || rest == 0);
+  }
+
+  // What parse_block finds in a block where no number starts.
+  [[nodiscard]] constexpr block_numbers none() const noexcept { return {0, 0, 0, last_is_space()}; }
+
+  // What parse_block found when it took the block's numbers.
+  [[nodiscard]] constexpr block_numbers found(std::uint64_t ends, int rest) const noexcept {
+    return {std::popcount(starts), ends, last_end(ends, rest), last_is_space()};
+  }
+};
+
+}  // namespace runner_up
