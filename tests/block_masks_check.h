@@ -2,6 +2,7 @@
 // the unit tests and for the replay program that the cross builds run.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -120,9 +121,12 @@ inline std::string compare_block(std::string_view b, bool after_space, std::uint
   const block_masks m(mask_of(b, 0, 64, space_at), after_space ? 1 : 0);
   const std::uint64_t digits = mask_of(b, 0, 64, digit_at);
   const std::uint64_t signs = mask_of(b, 0, 64, sign_at) & m.starts;
-  const std::uint64_t next_spaces = mask_of(b, 64, 16, space_at) | high;
-  const std::uint64_t next_digits = mask_of(b, 64, 16, digit_at) | high;
+  const auto next_spaces = static_cast<std::uint32_t>(mask_of(b, 64, 16, space_at) | high);
+  const auto next_digits = static_cast<std::uint32_t>(mask_of(b, 64, 16, digit_at) | high);
   const int rest = block_masks::rest(next_spaces);
+  const bool runs_on = m.runs_on();
+  const bool next_fits = !block_masks::last_sign_alone(signs, next_digits) &&
+                         !block_masks::run_on_breaks(runs_on, rest, next_digits);
   const std::uint64_t ends = m.ends();
   const char* wrong = nullptr;
   if (m.starts != want.starts)
@@ -131,32 +135,28 @@ inline std::string compare_block(std::string_view b, bool after_space, std::uint
     wrong = "from_first";
   else if (m.only_numbers(digits, signs) != want.only_numbers)
     wrong = "only_numbers";
-  else if (m.runs_on() != want.runs_on)
+  else if (runs_on != want.runs_on)
     wrong = "runs_on";
   else if (rest != want.rest)
     wrong = "rest";
-  else if (m.next_fits(signs, rest, next_digits) != want.next_fits)
+  else if (next_fits != want.next_fits)
     wrong = "next_fits";
   else if (ends != want.ends)
     wrong = "ends";
   else if (m.last_is_space() != want.last_is_space)
     wrong = "last_is_space";
-  else if (m.one_digit_each(signs, ends, rest) != want.one_digit_each)
+  else if (m.one_digit_each(signs, ends, runs_on, rest) != want.one_digit_each) {
     wrong = "one_digit_each";
-  else if (want.count == 0) {
+  } else if (want.count == 0) {
     const block_numbers none = m.none();
     if (none.count != 0 || none.ends != 0 || none.last_end != 0 ||
         none.after_space != want.last_is_space) {
       wrong = "none";
     }
-  } else {
-    const block_numbers found = m.found(ends, rest);
-    if (found.count != want.count)
-      wrong = "count";
-    else if (found.last_end != want.last_end)
-      wrong = "last_end";
-    else if (found.ends != want.ends || found.after_space != want.last_is_space)
-      wrong = "found";
+  } else if (std::popcount(m.starts) != want.count) {
+    wrong = "count";
+  } else if (m.last_end(ends, rest) != want.last_end) {
+    wrong = "last_end";
   }
   if (wrong == nullptr) return {};
   return std::string(wrong) + " differs for \"" + std::string(b) +

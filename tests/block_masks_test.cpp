@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -44,14 +45,17 @@ TEST_P(BlockMasksTable, CountEndsAndChecks) {
   const block_masks m(testing::mask_of(text, 0, 64, testing::space_at), c.after_space ? 1 : 0);
   const std::uint64_t digits = testing::mask_of(text, 0, 64, testing::digit_at);
   const std::uint64_t signs = testing::mask_of(text, 0, 64, testing::sign_at) & m.starts;
-  const int rest = block_masks::rest(testing::mask_of(text, 64, 16, testing::space_at));
-  const std::uint64_t next_digits = testing::mask_of(text, 64, 16, testing::digit_at);
-  const block_numbers found = m.found(m.ends(), rest);
-  EXPECT_EQ(found.count, c.count);
-  EXPECT_EQ(found.last_end, c.last_end);
+  const auto rest = block_masks::rest(
+      static_cast<std::uint32_t>(testing::mask_of(text, 64, 16, testing::space_at)));
+  const auto next_digits =
+      static_cast<std::uint32_t>(testing::mask_of(text, 64, 16, testing::digit_at));
+  EXPECT_EQ(std::popcount(m.starts), c.count);
+  EXPECT_EQ(m.last_end(m.ends(), rest), c.last_end);
   EXPECT_EQ(m.only_numbers(digits, signs), c.only_numbers);
-  EXPECT_EQ(m.next_fits(signs, rest, next_digits), c.next_fits);
-  EXPECT_EQ(m.one_digit_each(signs, m.ends(), rest), c.one_digit_each);
+  EXPECT_EQ(!block_masks::last_sign_alone(signs, next_digits) &&
+                !block_masks::run_on_breaks(m.runs_on(), rest, next_digits),
+            c.next_fits);
+  EXPECT_EQ(m.one_digit_each(signs, m.ends(), m.runs_on(), rest), c.one_digit_each);
   EXPECT_EQ(testing::compare_block(text, c.after_space), "");
 }
 

@@ -185,14 +185,17 @@ struct avx2_kernel {
     // The sixteen bytes after the block, for a number that runs on into it.
     const __m256i next =
         _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 64)));
+    const std::uint32_t next_spaces = bits(space_bytes(next)) & 0xFFFFU;
     const std::uint32_t next_digits = bits(digit_bytes(next)) & 0xFFFFU;
-    const int rest = block_masks::rest(bits(space_bytes(next)) & 0xFFFFU);
-    if (!masks.next_fits(signs, rest, next_digits)) return not_plain;
+    if (block_masks::last_sign_alone(signs, next_digits)) return not_plain;
+    const bool runs_on = masks.runs_on();
+    const int rest = block_masks::rest(next_spaces);
+    if (block_masks::run_on_breaks(runs_on, rest, next_digits)) return not_plain;
     const std::uint64_t ends = masks.ends();
-    const block_numbers found = masks.found(ends, rest);
-    const int count = found.count;
+    const int count = std::popcount(starts);
+    const int last_end = masks.last_end(ends, rest);
 
-    if (masks.one_digit_each(signs, ends, rest)) {
+    if (masks.one_digit_each(signs, ends, runs_on, rest)) {
       // One digit each: the digits of every eight bytes moved together and widened.
       std::int32_t* out = values;
       for (std::ptrdiff_t part = 0; part < 8; ++part) {
@@ -205,7 +208,7 @@ struct avx2_kernel {
                             _mm256_sub_epi32(_mm256_cvtepu8_epi32(moved), _mm256_set1_epi32('0')));
         out += std::popcount(mask);
       }
-      return found;
+      return {count, ends, last_end, masks.last_is_space()};
     }
 
     // Where each number's digits start; for a sign in the block's last byte
@@ -245,7 +248,7 @@ struct avx2_kernel {
       out_of_range = _mm256_or_si256(out_of_range, convert_pair(block, a, a, values + i));
     }
     if (lengths > 15 || _mm256_testz_si256(out_of_range, out_of_range) == 0) return not_plain;
-    return found;
+    return {count, ends, last_end, masks.last_is_space()};
   }
 
   [[nodiscard]] static bool supported() noexcept {

@@ -82,26 +82,31 @@ struct avx512_kernel {
     const block_masks masks(space_mask(here), after_space);
     const std::uint64_t starts = masks.starts;
     if (starts == 0) return masks.none();
+    const int count = std::popcount(starts);
     const __m512i next = _mm512_loadu_si512(block + 64);
+    // Of the next block, only the sixteen bytes that a number may run on into.
+    const auto next_spaces = static_cast<std::uint32_t>(space_mask(next));
     const __m512i zero = _mm512_set1_epi8('0');
     const __m512i nine = _mm512_set1_epi8(9);
-    const std::uint64_t digits_here = _mm512_cmple_epu8_mask(_mm512_sub_epi8(here, zero), nine);
-    const std::uint64_t digits_next = _mm512_cmple_epu8_mask(_mm512_sub_epi8(next, zero), nine);
+    const std::uint64_t digits = _mm512_cmple_epu8_mask(_mm512_sub_epi8(here, zero), nine);
+    const auto next_digits =
+        static_cast<std::uint32_t>(_mm512_cmple_epu8_mask(_mm512_sub_epi8(next, zero), nine));
     const std::uint64_t minus = _mm512_cmpeq_epi8_mask(here, _mm512_set1_epi8('-')) & starts;
     const std::uint64_t signs =
         (_mm512_cmpeq_epi8_mask(here, _mm512_set1_epi8('+')) & starts) | minus;
-    if (!masks.only_numbers(digits_here, signs)) return not_plain;
-    const int rest = block_masks::rest(space_mask(next));
-    if (!masks.next_fits(signs, rest, digits_next)) return not_plain;
+    if (!masks.only_numbers(digits, signs)) return not_plain;
+    if (block_masks::last_sign_alone(signs, next_digits)) return not_plain;
+    const bool runs_on = masks.runs_on();
+    const int rest = block_masks::rest(next_spaces);
+    if (block_masks::run_on_breaks(runs_on, rest, next_digits)) return not_plain;
     const std::uint64_t ends = masks.ends();
-    const block_numbers found = masks.found(ends, rest);
-    const int count = found.count;
-    if (masks.one_digit_each(signs, ends, rest)) {
+    const int last_end = masks.last_end(ends, rest);
+    if (masks.one_digit_each(signs, ends, runs_on, rest)) {
       // One digit each: the digits moved together and widened, sixteen at a time.
       const __m512i moved = _mm512_maskz_compress_epi8(starts, _mm512_sub_epi8(here, zero));
       _mm512_storeu_si512(values, _mm512_cvtepu8_epi32(_mm512_castsi512_si128(moved)));
       _mm512_storeu_si512(values + 16, _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(moved, 1)));
-      return found;
+      return {count, ends, last_end, masks.last_is_space()};
     }
 
     // Per number, one byte each: where it starts and ends. The sign bits of
@@ -109,9 +114,9 @@ struct avx512_kernel {
     const __m512i iota = _mm512_load_si512(detail::tables.iota.data());
     const __m512i start_at = _mm512_maskz_compress_epi8(starts, iota);
     __m512i end_at = _mm512_maskz_compress_epi8(ends, iota);
-    if (masks.runs_on()) {
+    if (runs_on) {
       end_at = _mm512_mask_set1_epi8(end_at, std::uint64_t{1} << (count - 1),
-                                     static_cast<char>(found.last_end));
+                                     static_cast<char>(last_end));
     }
     const __mmask64 is_minus = _pext_u64(minus, starts);
     const __mmask64 is_signed = _pext_u64(signs, starts);
@@ -165,7 +170,7 @@ struct avx512_kernel {
           _mm512_mask_sub_epi64(magnitude, negative, _mm512_setzero_si512(), magnitude);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + group), _mm512_cvtepi64_epi32(value));
     }
-    return found;
+    return {count, ends, last_end, masks.last_is_space()};
   }
 
   [[nodiscard]] static bool supported() noexcept {

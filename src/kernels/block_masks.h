@@ -11,10 +11,12 @@
 
 namespace runner_up {
 
-// spaces: the block's spaces. The other masks that the functions take:
-// digits, the block's digits; signs, its '+' and '-' that start a number;
+// The masks that the functions take besides the block's spaces: digits, the
+// block's digits; signs, its '+' and '-' that start a number (signs & starts);
 // next_spaces and next_digits, those of the sixteen bytes after the block
-// (only their low 16 bits are looked at).
+// (only their low 16 bits count). The checks are written as the compiler
+// folds them best: each inlines into its kernel's parse_block to the code the
+// expressions gave when they stood there.
 struct block_masks {
   std::uint64_t spaces;
   // The bytes that start a number: not spaces, after a space.
@@ -27,6 +29,9 @@ struct block_masks {
   // after_space for the block after this one.
   [[nodiscard]] constexpr std::uint64_t last_is_space() const noexcept { return spaces >> 63; }
 
+  // What parse_block finds in a block where no number starts.
+  [[nodiscard]] constexpr block_numbers none() const noexcept { return {0, 0, 0, last_is_space()}; }
+
   // The bytes from the first start on: before it lies the end of a number
   // that an earlier block began.
   [[nodiscard]] constexpr std::uint64_t from_first() const noexcept {
@@ -34,10 +39,16 @@ struct block_masks {
   }
 
   // From the first start on, whatever is not a space is a digit or a sign
-  // that starts a number, and a digit follows each sign in the block.
+  // that starts a number, and a digit follows each sign inside the block.
   [[nodiscard]] constexpr bool only_numbers(std::uint64_t digits,
                                             std::uint64_t signs) const noexcept {
     return (~spaces & ~digits & ~signs & from_first()) == 0 && ((signs << 1) & ~digits) == 0;
+  }
+
+  // A sign in the block's last byte, without a digit after it.
+  [[nodiscard]] static constexpr bool last_sign_alone(std::uint64_t signs,
+                                                      std::uint32_t next_digits) noexcept {
+    return (signs >> 63) != 0 && (next_digits & 1) == 0;
   }
 
   // Whether the last number goes on into the next block.
@@ -45,17 +56,15 @@ struct block_masks {
 
   // How far into the next block a number that runs on goes: to the first
   // space there, 16 if there is none in its first sixteen bytes.
-  [[nodiscard]] static constexpr int rest(std::uint64_t next_spaces) noexcept {
+  [[nodiscard]] static constexpr int rest(std::uint32_t next_spaces) noexcept {
     return std::countr_zero(next_spaces | 0x10000U);
   }
 
-  // The next block's bytes suit this one's numbers: a digit after a sign in
-  // the last byte, and for a number that runs on, digits up to a space within
-  // fifteen bytes.
-  [[nodiscard]] constexpr bool next_fits(std::uint64_t signs, int rest,
-                                         std::uint64_t next_digits) const noexcept {
-    if ((signs >> 63) != 0 && (next_digits & 1) == 0) return false;
-    return !runs_on() || (rest <= 15 && (~next_digits & ((std::uint64_t{1} << rest) - 1)) == 0);
+  // A number that runs on, but not in digits up to a space within the first
+  // fifteen bytes of the next block.
+  [[nodiscard]] static constexpr bool run_on_breaks(bool runs_on, int rest,
+                                                    std::uint32_t next_digits) noexcept {
+    return runs_on && (rest > 15 || (~next_digits & ((1U << rest) - 1)) != 0);
   }
 
   // The spaces that end a number that starts in the block.
@@ -70,17 +79,9 @@ struct block_masks {
   }
 
   // Every number is a single digit without a sign: the block's short way.
-  [[nodiscard]] constexpr bool one_digit_each(std::uint64_t signs, std::uint64_t ends,
+  [[nodiscard]] constexpr bool one_digit_each(std::uint64_t signs, std::uint64_t ends, bool runs_on,
                                               int rest) const noexcept {
-    return signs == 0 && ends == starts << 1 && (!runs_on() || rest == 0);
-  }
-
-  // What parse_block finds in a block where no number starts.
-  [[nodiscard]] constexpr block_numbers none() const noexcept { return {0, 0, 0, last_is_space()}; }
-
-  // What parse_block found when it took the block's numbers.
-  [[nodiscard]] constexpr block_numbers found(std::uint64_t ends, int rest) const noexcept {
-    return {std::popcount(starts), ends, last_end(ends, rest), last_is_space()};
+    return signs == 0 && ends == starts << 1 && (!runs_on || rest == 0);
   }
 };
 
