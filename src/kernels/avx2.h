@@ -178,6 +178,7 @@ struct avx2_kernel {
     const block_masks masks(join(bits(space_bytes(low)), bits(space_bytes(high))), after_space);
     const std::uint64_t starts = masks.starts;
     if (starts == 0) return masks.none();
+    const int count = std::popcount(starts);
     const std::uint64_t digits = join(bits(digit_bytes(low)), bits(digit_bytes(high)));
     // A minus is told from a plus where a number's digits start.
     const std::uint64_t signs = join(bits(sign_bytes(low)), bits(sign_bytes(high))) & starts;
@@ -192,7 +193,6 @@ struct avx2_kernel {
     const int rest = block_masks::rest(next_spaces);
     if (block_masks::run_on_breaks(runs_on, rest, next_digits)) return not_plain;
     const std::uint64_t ends = masks.ends();
-    const int count = std::popcount(starts);
     const int last_end = masks.last_end(ends, rest);
 
     if (masks.one_digit_each(signs, ends, runs_on, rest)) {

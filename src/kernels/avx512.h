@@ -82,7 +82,6 @@ struct avx512_kernel {
     const block_masks masks(space_mask(here), after_space);
     const std::uint64_t starts = masks.starts;
     if (starts == 0) return masks.none();
-    const int count = std::popcount(starts);
     const __m512i next = _mm512_loadu_si512(block + 64);
     // Of the next block, only the sixteen bytes that a number may run on into.
     const auto next_spaces = static_cast<std::uint32_t>(space_mask(next));
@@ -100,6 +99,7 @@ struct avx512_kernel {
     const int rest = block_masks::rest(next_spaces);
     if (block_masks::run_on_breaks(runs_on, rest, next_digits)) return not_plain;
     const std::uint64_t ends = masks.ends();
+    const int count = std::popcount(starts);
     const int last_end = masks.last_end(ends, rest);
     if (masks.one_digit_each(signs, ends, runs_on, rest)) {
       // One digit each: the digits moved together and widened, sixteen at a time.

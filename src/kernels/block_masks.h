@@ -14,9 +14,10 @@ namespace runner_up {
 // The masks that the functions take besides the block's spaces: digits, the
 // block's digits; signs, its '+' and '-' that start a number (signs & starts);
 // next_spaces and next_digits, those of the sixteen bytes after the block
-// (only their low 16 bits count). The checks are written as the compiler
-// folds them best: each inlines into its kernel's parse_block to the code the
-// expressions gave when they stood there.
+// (only their low 16 bits count). Two checks say what breaks a block, and
+// one_digit_each takes runs_on as an argument: in those forms GCC inlines them
+// into the AVX2 loop to the instructions that the bare expressions gave, where
+// the other forms measured up to 8% more instructions.
 struct block_masks {
   std::uint64_t spaces;
   // The bytes that start a number: not spaces, after a space.
