@@ -13,6 +13,8 @@
 #include "kernels/block_masks.h"
 #include "kernels/kernel.h"
 #include "kernels/sse41.h"
+#include "participant_list.h"
+#include "reader.h"
 
 namespace runner_up {
 
