@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "block_scan.h"
-#include "kernels.h"
+#include "kernels/avx2.h"
+#include "kernels/avx512.h"
+#include "kernels/scalar.h"
+#include "kernels/sse41.h"
 #include "reader.h"
 #include "runner_up/tree.h"
-#include "simd.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "kernels.h"
+#include "kernels/registry.h"
 #include "read_tournament.h"
 
 int main(int argc, char** argv) {

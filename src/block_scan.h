@@ -1,11 +1,13 @@
 // Reading many numbers at once: 64-byte blocks of the reader's buffer,
-// scanned with a kernel's masks and parsers (see kernels.h).
+// scanned with a kernel's masks and parsers (see kernels/kernel.h).
 #pragma once
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 
+#include "kernels/block_masks.h"
+#include "list_appender.h"
 #include "parse.h"
 #include "reader.h"
 
@@ -71,7 +73,7 @@ struct block_scan {
   template <class Kernel, class Sink>
   [[gnu::always_inline]] static std::int64_t read_whole_blocks(reader& in, std::int64_t count,
                                                                Sink& sink) {
-    constexpr int batch = 256;
+    constexpr int batch = static_cast<int>(append_batch);
     std::int32_t pending[static_cast<std::size_t>(batch + block_size / 2 + 8)];
     const char* block = in.pos_;
     const char* taken = in.pos_;
@@ -123,10 +125,9 @@ struct block_scan {
   template <class Kernel>
   [[gnu::always_inline]] static std::uint64_t starts_in(const char* block,
                                                         std::uint64_t& after_space) {
-    const std::uint64_t spaces = Kernel::spaces(block);
-    const std::uint64_t starts = ~spaces & (spaces << 1 | after_space);
-    after_space = spaces >> 63;
-    return starts;
+    const block_masks masks(Kernel::spaces(block), after_space);
+    after_space = masks.last_is_space();
+    return masks.starts;
   }
 
   // The numbers that start in a block, one at a time (after_space as for

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string_view>
 #include <system_error>
 
 namespace runner_up {
@@ -121,25 +120,5 @@ struct signed_start {
   if (!detail::apply_sign(magnitude, negative, value)) return nullptr;
   return digits + length;
 }
-
-// What a whole-block kernel found in a block (see avx512_kernel::parse_block).
-struct block_numbers {
-  int count;                  // numbers that start in the block, or -1: read them one by one
-  std::uint64_t ends;         // bits at the spaces that end them, inside the block
-  int last_end;               // offset of the space after the last one, up to 79
-  std::uint64_t after_space;  // 1 if the block's last byte is a space
-};
-
-// The portable kernel: the reader's own token path, one number at a time.
-// Without SIMD, masks of whole blocks measured slower than that.
-struct scalar_kernel {
-  static constexpr std::string_view name = "scalar";
-  static constexpr bool blocks = false;
-  [[nodiscard]] static const char* parse(const char* first, const char* last,
-                                         std::int32_t& value) noexcept {
-    return parse_short_int32(first, last, value);
-  }
-  [[nodiscard]] static bool supported() noexcept { return true; }
-};
 
 }  // namespace runner_up

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "kernels.h"
+#include "kernels/registry.h"
 #include "reader.h"
 #include "runner_up/tournament.h"
 

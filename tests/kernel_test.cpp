@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kernels.h"
+#include "kernels/registry.h"
 #include "read_all.h"
 #include "read_tournament.h"
 #include "reader.h"

@@ -60,7 +60,7 @@ TEST(Int32Segments, RunsCoverARangeInOrder) {
     std::vector<std::int32_t> seen;
     for (std::size_t at = first; at < last;) {
       const auto part = values.run(at, last);
-      ASSERT_FALSE(part.empty());
+      ASSERT_GT(part.size(), 0U);
       part.visit([&seen](auto piece) { seen.insert(seen.end(), piece.begin(), piece.end()); });
       at += part.size();
     }

@@ -30,7 +30,6 @@ class int32_segments {
   class piece {
    public:
     [[nodiscard]] std::size_t size() const noexcept { return size_; }
-    [[nodiscard]] bool empty() const noexcept { return size_ == 0; }
     // Calls f with the values as a span of int8, int16 or int32.
     template <class F>
     decltype(auto) visit(F&& f) const {

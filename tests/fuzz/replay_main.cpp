@@ -1,15 +1,26 @@
 // Runs the fuzz target over files and directories of inputs, so that the
-// corpus is checked by every build, fuzzer or not.
+// corpus is checked by every build, fuzzer or not. Checks the whole-block
+// kernels' mask logic first: builds without GoogleTest run this program.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
+
+#include "../block_masks_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 int main(int argc, char** argv) {
+  constexpr int blocks = 100000;
+  const std::string masks = runner_up::testing::compare_random_blocks(1, blocks);
+  if (!masks.empty()) {
+    std::fprintf(stderr, "replay: block masks: %s\n", masks.c_str());
+    return 1;
+  }
+  std::printf("block masks as read byte by byte in %d blocks\n", blocks);
   std::size_t inputs = 0;
   for (int i = 1; i < argc; ++i) {
     std::vector<std::filesystem::path> files;

@@ -2,48 +2,16 @@
 // this processor runs, and the tests all use it.
 #pragma once
 
-#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
-#include "parse.h"
+#include "kernels/kernel.h"
 #include "reader.h"
 #include "runner_up/participant_list.h"
 
 namespace runner_up {
-
-// What a kernel supplies to the block reader (block_scan.h): a parser for
-// one number, and, if it reads 64-byte blocks, a mask of a block's spaces.
-// One that parses whole blocks supplies parse_block too (see avx512_kernel).
-template <class K>
-concept whole_block_pieces = requires(const char* p, std::uint64_t after_space, std::int32_t* out) {
-  { K::parse_block(p, after_space, out) }
-  noexcept->std::same_as<block_numbers>;
-  { K::block_reach } -> std::convertible_to<std::ptrdiff_t>;
-};
-
-template <class K>
-concept block_pieces = requires(const char* p) {
-  { K::spaces(p) }
-  noexcept->std::same_as<std::uint64_t>;
-  { K::whole_blocks } -> std::convertible_to<bool>;
-}
-&&(!K::whole_blocks || whole_block_pieces<K>);
-
-template <class K>
-concept kernel_pieces = requires(const char* p, const char* last, std::int32_t& value) {
-  { K::name } -> std::convertible_to<std::string_view>;
-  { K::supported() }
-  noexcept->std::same_as<bool>;
-  { K::parse(p, last, value) }
-  noexcept->std::same_as<const char*>;
-  { K::blocks } -> std::convertible_to<bool>;
-}
-&&(!K::blocks || block_pieces<K>);
-
-enum class kernel { scalar, sse41, avx2, avx512 };
 
 struct kernel_entry {
   kernel kind;
@@ -72,7 +40,6 @@ class kernel_set {
   kernel_set() noexcept;
   [[nodiscard]] const kernel_entry* const* begin() const noexcept { return entries_; }
   [[nodiscard]] const kernel_entry* const* end() const noexcept { return entries_ + count_; }
-  [[nodiscard]] std::size_t size() const noexcept { return count_; }
   [[nodiscard]] const kernel_entry& fastest() const noexcept { return *entries_[count_ - 1]; }
 
  private:

@@ -1,0 +1,267 @@
+// AVX2: a block's masks from two 32-byte halves, then its numbers two at a time.
+#pragma once
+
+#include "kernels/x86.h"
+
+#ifdef RUNNER_UP_X86_64_KERNELS
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "kernels/block_masks.h"
+#include "kernels/kernel.h"
+#include "kernels/sse41.h"
+#include "reader.h"
+#include "runner_up/participant_list.h"
+
+namespace runner_up {
+
+#define RUNNER_UP_AVX2_TARGET "avx2,bmi,bmi2,popcnt"
+
+namespace detail {
+
+// Loaded from offset l: 16 - l zero bytes, then l bytes of 1 (l up to 80,
+// the farthest a number's end lies from its digits' start in a block); from
+// offset 96 + l the same with -1. With _mm_sign_epi8 that clears the bytes
+// before a number's digits and gives the digits the number's sign.
+struct signed_keep_table {
+  alignas(32) std::array<signed char, 192> bytes;
+};
+
+constexpr signed_keep_table make_signed_keep() {
+  signed_keep_table t{};
+  for (std::size_t i = 16; i < 96; ++i) {
+    t.bytes[i] = 1;
+    t.bytes[96 + i] = -1;
+  }
+  return t;
+}
+
+inline constexpr signed_keep_table signed_keep = make_signed_keep();
+
+// For the byte before a number's digits: where its half of signed_keep
+// starts. A lookup, where a comparison may become a branch that random signs
+// mispredict half the time.
+struct sign_rows_table {
+  std::array<std::uint8_t, 256> offset;
+};
+
+constexpr sign_rows_table make_sign_rows() {
+  sign_rows_table t{};
+  t.offset['-'] = 96;
+  return t;
+}
+
+inline constexpr sign_rows_table sign_rows = make_sign_rows();
+
+// For each 8-bit mask: a shuffle that moves the masked bytes of eight to
+// the front, in order.
+struct compress_table {
+  alignas(64) std::array<std::array<signed char, 8>, 256> shuffles;
+};
+
+constexpr compress_table make_compress_table() {
+  compress_table t{};
+  for (std::size_t mask = 0; mask < 256; ++mask) {
+    std::size_t out = 0;
+    for (std::size_t bit = 0; bit < 8; ++bit) {
+      if ((mask >> bit & 1) != 0) t.shuffles[mask][out++] = static_cast<signed char>(bit);
+    }
+    for (; out < 8; ++out)
+      t.shuffles[mask][out] = -128;
+  }
+  return t;
+}
+
+inline constexpr compress_table compress = make_compress_table();
+
+}  // namespace detail
+
+// AVX2 (with BMI2 for shifts): the masks of a 64-byte block from two 32-byte
+// halves, then each number converted from the sixteen bytes that end at its
+// end, with no look at its length but the masks'. A block of nothing but
+// one-digit numbers takes a shorter way. A block with anything else in it
+// goes number by number, as with sse41_kernel.
+struct avx2_kernel {
+  static constexpr std::string_view name = "avx2";
+  static constexpr bool blocks = true;
+  static constexpr bool whole_blocks = true;
+  // parse_block reads 16 bytes before the block and 80 from its start.
+  static constexpr std::ptrdiff_t block_reach = 80;
+
+  [[gnu::target(RUNNER_UP_AVX2_TARGET)]] [[nodiscard]] static const char* parse(
+      const char* first, const char* last, std::int32_t& value) noexcept {
+    return sse41_kernel::parse(first, last, value);
+  }
+
+  [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] [[nodiscard]] static std::uint32_t
+  bits(__m256i match) noexcept {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(match));
+  }
+
+  [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] [[nodiscard]] static __m256i
+  space_bytes(__m256i bytes) noexcept {
+    const __m256i from_tab = _mm256_sub_epi8(bytes, _mm256_set1_epi8('\t'));
+    const __m256i control =
+        _mm256_cmpeq_epi8(_mm256_min_epu8(from_tab, _mm256_set1_epi8(4)), from_tab);
+    return _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')), control);
+  }
+
+  [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] [[nodiscard]] static __m256i
+  digit_bytes(__m256i bytes) noexcept {
+    const __m256i values = _mm256_sub_epi8(bytes, _mm256_set1_epi8('0'));
+    return _mm256_cmpeq_epi8(_mm256_min_epu8(values, _mm256_set1_epi8(9)), values);
+  }
+
+  [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] [[nodiscard]] static __m256i
+  sign_bytes(__m256i bytes) noexcept {
+    return _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('-')),
+                           _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('+')));
+  }
+
+  [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] [[nodiscard]] static std::uint64_t
+  join(std::uint32_t low, std::uint32_t high) noexcept {
+    return std::uint64_t{high} << 32 | low;
+  }
+
+  [[gnu::target(RUNNER_UP_AVX2_TARGET)]] [[nodiscard]] static std::uint64_t spaces(
+      const char* p) noexcept {
+    return join(bits(space_bytes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)))),
+                bits(space_bytes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)))));
+  }
+
+  // Where a number of a block ends, and its row of detail::signed_keep.
+  struct number_place {
+    std::size_t end;
+    std::size_t keep;
+  };
+
+  // Numbers a and b, one to each half of a vector: the digits end the sixteen
+  // bytes that end at the number, and the bytes before them are cleared. Stores
+  // the two values and returns lanes that are not zero for a value out of range.
+  [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] static __m256i convert_pair(
+      const char* block, const number_place& a, const number_place& b,
+      std::int32_t* values) noexcept {
+    const __m256i bytes = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + a.end - 16))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + b.end - 16)), 1);
+    const signed char* const keep = detail::signed_keep.bytes.data();
+    const __m256i rows = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + a.keep))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + b.keep)), 1);
+    // Signed digits, so that every step after them is signed as well.
+    const __m256i digits = _mm256_sign_epi8(_mm256_sub_epi8(bytes, _mm256_set1_epi8('0')), rows);
+    const __m256i fours = _mm256_madd_epi16(_mm256_maddubs_epi16(_mm256_set1_epi16(0x010A), digits),
+                                            _mm256_set1_epi32(0x00010064));
+    // Per half the top and the low eight digits, in the low and high dword of
+    // 64-bit lanes 0 and 2 (1 and 3 the same again).
+    const __m256i eights =
+        _mm256_madd_epi16(_mm256_packs_epi32(fours, fours), _mm256_set1_epi32(0x00012710));
+    const __m256i value =
+        _mm256_add_epi64(_mm256_mul_epi32(eights, _mm256_set1_epi64x(100000000)),
+                         _mm256_mul_epi32(_mm256_srli_epi64(eights, 32), _mm256_set1_epi64x(1)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(values),
+                     _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+                         value, _mm256_setr_epi32(0, 4, 0, 4, 0, 4, 0, 4))));
+    // In range exactly when value + 2^31 lies in 0 .. 2^32 - 1: no bit above the low 32.
+    return _mm256_srli_epi64(_mm256_add_epi64(value, _mm256_set1_epi64x(std::int64_t{1} << 31)),
+                             32);
+  }
+
+  // The same contract as avx512_kernel::parse_block, but that numbers of up to
+  // fifteen digits (leading zeros) are taken too.
+  [[gnu::target(RUNNER_UP_AVX2_TARGET)]] [[nodiscard]] static block_numbers parse_block(
+      const char* block, std::uint64_t after_space, std::int32_t* values) noexcept {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
+    const block_masks masks(join(bits(space_bytes(low)), bits(space_bytes(high))), after_space);
+    const std::uint64_t starts = masks.starts;
+    if (starts == 0) return masks.none();
+    const int count = std::popcount(starts);
+    const std::uint64_t digits = join(bits(digit_bytes(low)), bits(digit_bytes(high)));
+    // A minus is told from a plus where a number's digits start.
+    const std::uint64_t signs = join(bits(sign_bytes(low)), bits(sign_bytes(high))) & starts;
+    if (!masks.only_numbers(digits, signs)) return not_plain;
+    // The sixteen bytes after the block, for a number that runs on into it.
+    const __m256i next =
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 64)));
+    const std::uint32_t next_spaces = bits(space_bytes(next)) & 0xFFFFU;
+    const std::uint32_t next_digits = bits(digit_bytes(next)) & 0xFFFFU;
+    if (block_masks::last_sign_alone(signs, next_digits)) return not_plain;
+    const bool runs_on = masks.runs_on();
+    const int rest = block_masks::rest(next_spaces);
+    if (block_masks::run_on_breaks(runs_on, rest, next_digits)) return not_plain;
+    const std::uint64_t ends = masks.ends();
+    const int last_end = masks.last_end(ends, rest);
+
+    if (masks.one_digit_each(signs, ends, runs_on, rest)) {
+      // One digit each: the digits of every eight bytes moved together and widened.
+      std::int32_t* out = values;
+      for (std::ptrdiff_t part = 0; part < 8; ++part) {
+        const auto mask = static_cast<std::size_t>(starts >> (8 * part) & 0xFF);
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + 8 * part));
+        const __m128i moved = _mm_shuffle_epi8(
+            bytes, _mm_loadl_epi64(
+                       reinterpret_cast<const __m128i*>(detail::compress.shuffles[mask].data())));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                            _mm256_sub_epi32(_mm256_cvtepu8_epi32(moved), _mm256_set1_epi32('0')));
+        out += std::popcount(mask);
+      }
+      return {count, ends, last_end, masks.last_is_space()};
+    }
+
+    // Where each number's digits start; for a sign in the block's last byte
+    // that is 64, which is also what the empty mask gives below.
+    std::uint64_t digits_left = (starts & ~signs) | (signs << 1);
+    std::uint64_t ends_left = ends;
+    // For the number that runs on, without an end here.
+    const std::size_t run_on_end = 64 + static_cast<std::size_t>(rest);
+    // Up to fifteen digits the sixteen bytes hold them all, leading zeros and
+    // all, and the range check then decides; more go number by number. The
+    // lengths are or-ed together: above 15 exactly when one of them is.
+    std::size_t lengths = 0;
+    const auto take = [&](number_place& n) {
+      // Offsets as 64-bit values from the start: no widening before each use as an address.
+      const auto digit_start = static_cast<std::size_t>(std::countr_zero(digits_left));
+      digits_left &= digits_left - 1;
+      n.end = ends_left != 0 ? static_cast<std::size_t>(std::countr_zero(ends_left)) : run_on_end;
+      ends_left &= ends_left - 1;
+      const std::size_t length = n.end - digit_start;
+      lengths |= length;
+      n.keep =
+          detail::sign_rows.offset[static_cast<unsigned char>((block - 1)[digit_start])] + length;
+    };
+    __m256i out_of_range = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 1 < count; i += 2) {
+      number_place a;
+      number_place b;
+      take(a);
+      take(b);
+      out_of_range = _mm256_or_si256(out_of_range, convert_pair(block, a, b, values + i));
+    }
+    if (i < count) {
+      // The last of an odd count, twice.
+      number_place a;
+      take(a);
+      out_of_range = _mm256_or_si256(out_of_range, convert_pair(block, a, a, values + i));
+    }
+    if (lengths > 15 || _mm256_testz_si256(out_of_range, out_of_range) == 0) return not_plain;
+    return {count, ends, last_end, masks.last_is_space()};
+  }
+
+  [[nodiscard]] static bool supported() noexcept {
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+  }
+};
+
+// Its read loop (avx2.cpp).
+token_status read_half_avx2(reader& in, participant_list& list, std::int64_t count);
+
+}  // namespace runner_up
+
+#endif

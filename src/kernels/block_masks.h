@@ -1,0 +1,89 @@
+// What the masks of a 64-byte block say about the numbers in it, bit i for
+// byte i. The SIMD kernels find the masks with their own compares; from
+// there on the logic is the same for all of them, written once in portable
+// code so that every build, not only x86-64, tests it.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "kernels/kernel.h"
+
+namespace runner_up {
+
+// The masks that the functions take besides the block's spaces: digits, the
+// block's digits; signs, its '+' and '-' that start a number (signs & starts);
+// next_spaces and next_digits, those of the sixteen bytes after the block
+// (only their low 16 bits count). Two checks say what breaks a block, and
+// one_digit_each takes runs_on as an argument: in those forms GCC inlines them
+// into the AVX2 loop to the instructions that the bare expressions gave, where
+// the other forms measured up to 8% more instructions.
+struct block_masks {
+  std::uint64_t spaces;
+  // The bytes that start a number: not spaces, after a space.
+  std::uint64_t starts;
+
+  // after_space: 1 if the byte before the block is a space.
+  constexpr block_masks(std::uint64_t spaces_here, std::uint64_t after_space) noexcept
+      : spaces(spaces_here), starts(~spaces_here & (spaces_here << 1 | after_space)) {}
+
+  // after_space for the block after this one.
+  [[nodiscard]] constexpr std::uint64_t last_is_space() const noexcept { return spaces >> 63; }
+
+  // What parse_block finds in a block where no number starts.
+  [[nodiscard]] constexpr block_numbers none() const noexcept { return {0, 0, 0, last_is_space()}; }
+
+  // The bytes from the first start on: before it lies the end of a number
+  // that an earlier block began.
+  [[nodiscard]] constexpr std::uint64_t from_first() const noexcept {
+    return ~((starts & (0 - starts)) - 1);
+  }
+
+  // From the first start on, whatever is not a space is a digit or a sign
+  // that starts a number, and a digit follows each sign inside the block.
+  [[nodiscard]] constexpr bool only_numbers(std::uint64_t digits,
+                                            std::uint64_t signs) const noexcept {
+    return (~spaces & ~digits & ~signs & from_first()) == 0 && ((signs << 1) & ~digits) == 0;
+  }
+
+  // A sign in the block's last byte, without a digit after it.
+  [[nodiscard]] static constexpr bool last_sign_alone(std::uint64_t signs,
+                                                      std::uint32_t next_digits) noexcept {
+    return (signs >> 63) != 0 && (next_digits & 1) == 0;
+  }
+
+  // Whether the last number goes on into the next block.
+  [[nodiscard]] constexpr bool runs_on() const noexcept { return (spaces >> 63) == 0; }
+
+  // How far into the next block a number that runs on goes: to the first
+  // space there, 16 if there is none in its first sixteen bytes.
+  [[nodiscard]] static constexpr int rest(std::uint32_t next_spaces) noexcept {
+    return std::countr_zero(next_spaces | 0x10000U);
+  }
+
+  // A number that runs on, but not in digits up to a space within the first
+  // fifteen bytes of the next block.
+  [[nodiscard]] static constexpr bool run_on_breaks(bool runs_on, int rest,
+                                                    std::uint32_t next_digits) noexcept {
+    return runs_on && (rest > 15 || (~next_digits & ((1U << rest) - 1)) != 0);
+  }
+
+  // The spaces that end a number that starts in the block.
+  [[nodiscard]] constexpr std::uint64_t ends() const noexcept {
+    return spaces & (~spaces << 1) & from_first();
+  }
+
+  // The offset of the space after the last number, past the block for one
+  // that runs on.
+  [[nodiscard]] constexpr int last_end(std::uint64_t ends, int rest) const noexcept {
+    return runs_on() ? 64 + rest : 63 - std::countl_zero(ends);
+  }
+
+  // Every number is a single digit without a sign: the block's short way.
+  [[nodiscard]] constexpr bool one_digit_each(std::uint64_t signs, std::uint64_t ends, bool runs_on,
+                                              int rest) const noexcept {
+    return signs == 0 && ends == starts << 1 && (!runs_on || rest == 0);
+  }
+};
+
+}  // namespace runner_up

@@ -1,0 +1,11 @@
+#include "kernels/scalar.h"
+
+#include "kernels/read_half.h"
+
+namespace runner_up {
+
+token_status read_half_scalar(reader& in, participant_list& list, std::int64_t count) {
+  return read_half_with<scalar_kernel>(in, list, count);
+}
+
+}  // namespace runner_up

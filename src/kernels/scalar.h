@@ -1,0 +1,27 @@
+// The portable kernel: the reader's own token path, one number at a time.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "parse.h"
+#include "reader.h"
+#include "runner_up/participant_list.h"
+
+namespace runner_up {
+
+// Without SIMD, masks of whole blocks measured slower than one number at a time.
+struct scalar_kernel {
+  static constexpr std::string_view name = "scalar";
+  static constexpr bool blocks = false;
+  [[nodiscard]] static const char* parse(const char* first, const char* last,
+                                         std::int32_t& value) noexcept {
+    return parse_short_int32(first, last, value);
+  }
+  [[nodiscard]] static bool supported() noexcept { return true; }
+};
+
+// Its read loop (scalar.cpp), as the registry's table names it.
+token_status read_half_scalar(reader& in, participant_list& list, std::int64_t count);
+
+}  // namespace runner_up

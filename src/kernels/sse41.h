@@ -1,0 +1,94 @@
+// SSE4.1: a number in one 16-byte load, and a block's spaces in four.
+#pragma once
+
+#include "kernels/x86.h"
+
+#ifdef RUNNER_UP_X86_64_KERNELS
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "parse.h"
+#include "reader.h"
+#include "runner_up/participant_list.h"
+
+namespace runner_up {
+
+namespace detail {
+
+// For a number of `length` digits: moves them to the end of sixteen bytes
+// and fills the front with zeros (index -128 gives 0).
+struct digit_shuffles {
+  alignas(16) std::array<std::array<signed char, 16>, 17> masks{};
+
+  constexpr digit_shuffles() {
+    for (int length = 0; length <= 16; ++length) {
+      for (int i = 0; i < 16; ++i) {
+        const int from = i - (16 - length);
+        masks[static_cast<std::size_t>(length)][static_cast<std::size_t>(i)] =
+            static_cast<signed char>(from >= 0 ? from : -128);
+      }
+    }
+  }
+};
+
+inline constexpr digit_shuffles digit_shuffle_table;
+
+}  // namespace detail
+
+struct sse41_kernel {
+  static constexpr std::string_view name = "sse4.1";
+  static constexpr bool blocks = true;
+  static constexpr bool whole_blocks = false;
+
+  // The same contract and results as parse_short_int32.
+  [[gnu::target("sse4.1")]] [[nodiscard]] static const char* parse(const char* first,
+                                                                   const char* last,
+                                                                   std::int32_t& value) noexcept {
+    const auto [digits, negative] = detail::split_sign(first);
+    const __m128i values =
+        _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(digits)), _mm_set1_epi8('0'));
+    const __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
+    const int length = std::countr_zero(~static_cast<unsigned>(_mm_movemask_epi8(is_digit)));
+    if (!detail::plain_length(length, digits, last)) return nullptr;
+
+    // Right-align the digits, then combine neighbours: pairs, fours, eights.
+    const __m128i aligned = _mm_shuffle_epi8(
+        values, _mm_load_si128(reinterpret_cast<const __m128i*>(
+                    detail::digit_shuffle_table.masks[static_cast<std::size_t>(length)].data())));
+    const __m128i pairs = _mm_maddubs_epi16(
+        aligned, _mm_setr_epi8(10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1));
+    const __m128i fours = _mm_madd_epi16(pairs, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
+    const __m128i eights = _mm_madd_epi16(_mm_packus_epi32(fours, fours),
+                                          _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
+    const auto halves = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
+    const std::uint64_t magnitude = (halves & 0xFFFFFFFFU) * 100000000U + (halves >> 32);
+    if (!detail::apply_sign(magnitude, negative, value)) return nullptr;
+    return digits + length;
+  }
+
+  // Bit i set when the byte at p + i is one of the six spaces, for 64 bytes.
+  [[gnu::target("sse4.1")]] [[nodiscard]] static std::uint64_t spaces(const char* p) noexcept {
+    std::uint64_t mask = 0;
+    for (std::size_t part = 0; part < 4; ++part) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+      const __m128i blank = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '));
+      const __m128i from_tab = _mm_sub_epi8(bytes, _mm_set1_epi8('\t'));
+      const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(from_tab, _mm_set1_epi8(4)), from_tab);
+      const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(blank, control)));
+      mask |= std::uint64_t{bits} << (16 * part);
+    }
+    return mask;
+  }
+
+  [[nodiscard]] static bool supported() noexcept { return __builtin_cpu_supports("sse4.1") != 0; }
+};
+
+// Its read loop (sse41.cpp).
+token_status read_half_sse41(reader& in, participant_list& list, std::int64_t count);
+
+}  // namespace runner_up
+
+#endif

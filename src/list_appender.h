@@ -1,0 +1,44 @@
+// Appending ratings to a participant list in batches.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "runner_up/participant_list.h"
+
+namespace runner_up {
+
+// How many values go to a list at once: the single ratings that
+// list_appender holds back, and the values of whole blocks that the block
+// reader collects before it hands them over.
+inline constexpr std::size_t append_batch = 256;
+
+// Appends ratings to a list, numbering them on from its last participant.
+// Single ratings are held back and appended in batches: a batch decides the
+// width it is stored in at once, where one rating at a time would pay for
+// that decision each time.
+class list_appender {
+ public:
+  explicit list_appender(participant_list& list) noexcept : list_(list) {}
+
+  [[gnu::always_inline]] void operator()(std::int32_t rating) {
+    held_[count_++] = rating;
+    if (count_ == append_batch) flush();
+  }
+  void many(const std::int32_t* ratings, int count) {
+    flush();
+    list_.append_ratings(ratings, static_cast<std::size_t>(count));
+  }
+  void flush() {
+    list_.append_ratings(held_.data(), count_);
+    count_ = 0;
+  }
+
+ private:
+  participant_list& list_;
+  std::array<std::int32_t, append_batch> held_;
+  std::size_t count_ = 0;
+};
+
+}  // namespace runner_up

@@ -1,0 +1,197 @@
+// block_masks held against a reading of the same bytes one at a time, for
+// the unit tests and for the replay program that the cross builds run.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "kernels/block_masks.h"
+
+namespace runner_up::testing {
+
+// A block and the sixteen bytes after it.
+inline constexpr std::size_t masked_bytes = 80;
+
+// What a block says, read byte by byte: each quantity as its definition
+// puts it, without a mask formula.
+struct block_reading {
+  std::uint64_t starts = 0;
+  std::uint64_t from_first = 0;
+  std::uint64_t ends = 0;
+  bool only_numbers = true;
+  bool runs_on = false;
+  int rest = 16;
+  bool next_fits = true;
+  int count = 0;
+  int last_end = 0;  // when count > 0
+  bool one_digit_each = true;
+  std::uint64_t last_is_space = 0;
+};
+
+inline bool space_at(std::string_view b, std::size_t i) {
+  const char c = b[i];
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+inline bool digit_at(std::string_view b, std::size_t i) {
+  return b[i] >= '0' && b[i] <= '9';
+}
+inline bool sign_at(std::string_view b, std::size_t i) {
+  return b[i] == '+' || b[i] == '-';
+}
+
+inline block_reading read_block(std::string_view b, bool after_space) {
+  block_reading r;
+  const auto bit = [](std::size_t i) { return std::uint64_t{1} << i; };
+  const auto starts_at = [&](std::size_t i) {
+    return !space_at(b, i) && (i == 0 ? after_space : space_at(b, i - 1));
+  };
+  std::size_t first = 64;
+  std::size_t last = 64;
+  for (std::size_t i = 0; i < 64; ++i) {
+    if (!starts_at(i)) continue;
+    r.starts |= bit(i);
+    if (first == 64) first = i;
+    last = i;
+    ++r.count;
+    if (sign_at(b, i)) r.one_digit_each = false;
+    if (sign_at(b, i) && !digit_at(b, i + 1)) (i < 63 ? r.only_numbers : r.next_fits) = false;
+    if (!space_at(b, i + 1)) r.one_digit_each = false;
+  }
+  for (std::size_t i = first; i < 64; ++i) {
+    r.from_first |= bit(i);
+    if (!space_at(b, i) && !digit_at(b, i) && !(sign_at(b, i) && starts_at(i))) {
+      r.only_numbers = false;
+    }
+    if (i > 0 && space_at(b, i) && !space_at(b, i - 1)) r.ends |= bit(i);
+  }
+  r.runs_on = !space_at(b, 63);
+  r.last_is_space = space_at(b, 63) ? 1 : 0;
+  for (std::size_t j = 0; j < 16; ++j) {
+    if (space_at(b, 64 + j)) {
+      r.rest = static_cast<int>(j);
+      break;
+    }
+  }
+  if (r.runs_on) {
+    for (std::size_t j = 0; j < static_cast<std::size_t>(r.rest); ++j) {
+      if (!digit_at(b, 64 + j)) r.next_fits = false;
+    }
+    if (r.rest > 15) r.next_fits = false;
+  }
+  if (last < 64) {
+    std::size_t end = last;
+    while (end < masked_bytes && !space_at(b, end))
+      ++end;
+    r.last_end = static_cast<int>(end);
+  }
+  return r;
+}
+
+// The masks that a kernel's compares give for the same bytes.
+inline std::uint64_t mask_of(std::string_view b, std::size_t from, std::size_t length,
+                             bool (*test)(std::string_view, std::size_t)) {
+  std::uint64_t mask = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (test(b, from + i)) mask |= std::uint64_t{1} << i;
+  }
+  return mask;
+}
+
+inline std::string compare_block(std::string_view b, bool after_space, std::uint64_t high);
+
+// block_masks over the 80 bytes at `b`: empty if every quantity is as
+// read_block reads it, else the first that is not.
+inline std::string compare_block(std::string_view b, bool after_space) {
+  // Bits above the sixteen bytes must not count: with them all clear and
+  // all set, the answers are the same.
+  for (const std::uint64_t high : {std::uint64_t{0}, ~std::uint64_t{0xFFFF}}) {
+    std::string failure = compare_block(b, after_space, high);
+    if (!failure.empty()) return failure;
+  }
+  return {};
+}
+
+// The same with the bits above the sixteen bytes of the next masks set as in `high`.
+inline std::string compare_block(std::string_view b, bool after_space, std::uint64_t high) {
+  const block_reading want = read_block(b, after_space);
+  const block_masks m(mask_of(b, 0, 64, space_at), after_space ? 1 : 0);
+  const std::uint64_t digits = mask_of(b, 0, 64, digit_at);
+  const std::uint64_t signs = mask_of(b, 0, 64, sign_at) & m.starts;
+  const auto next_spaces = static_cast<std::uint32_t>(mask_of(b, 64, 16, space_at) | high);
+  const auto next_digits = static_cast<std::uint32_t>(mask_of(b, 64, 16, digit_at) | high);
+  const int rest = block_masks::rest(next_spaces);
+  const bool runs_on = m.runs_on();
+  const bool next_fits = !block_masks::last_sign_alone(signs, next_digits) &&
+                         !block_masks::run_on_breaks(runs_on, rest, next_digits);
+  const std::uint64_t ends = m.ends();
+  const char* wrong = nullptr;
+  if (m.starts != want.starts)
+    wrong = "starts";
+  else if (m.from_first() != want.from_first)
+    wrong = "from_first";
+  else if (m.only_numbers(digits, signs) != want.only_numbers)
+    wrong = "only_numbers";
+  else if (runs_on != want.runs_on)
+    wrong = "runs_on";
+  else if (rest != want.rest)
+    wrong = "rest";
+  else if (next_fits != want.next_fits)
+    wrong = "next_fits";
+  else if (ends != want.ends)
+    wrong = "ends";
+  else if (m.last_is_space() != want.last_is_space)
+    wrong = "last_is_space";
+  else if (m.one_digit_each(signs, ends, runs_on, rest) != want.one_digit_each) {
+    wrong = "one_digit_each";
+  } else if (want.count == 0) {
+    const block_numbers none = m.none();
+    if (none.count != 0 || none.ends != 0 || none.last_end != 0 ||
+        none.after_space != want.last_is_space) {
+      wrong = "none";
+    }
+  } else if (std::popcount(m.starts) != want.count) {
+    wrong = "count";
+  } else if (m.last_end(ends, rest) != want.last_end) {
+    wrong = "last_end";
+  }
+  if (wrong == nullptr) return {};
+  return std::string(wrong) + " differs for \"" + std::string(b) +
+         (after_space ? "\" after a space" : "\" after a number");
+}
+
+// Random blocks of what matters to the masks (spaces, digits, signs, other
+// bytes), in mixes that reach every outcome: plain numbers of every length,
+// lone digits, and noise. Empty if all agree, else the first that does not.
+inline std::string compare_random_blocks(std::uint32_t seed, int blocks) {
+  std::mt19937 rng(seed);
+  const auto below = [&rng](std::uint32_t n) { return static_cast<std::size_t>(rng() % n); };
+  static constexpr std::string_view noise = "  \n\t\r\v\f0123456789+-x";
+  for (int trial = 0; trial < blocks; ++trial) {
+    std::string text;
+    const std::size_t style = below(4);
+    while (text.size() < masked_bytes + 32) {
+      if (style == 0) {
+        text += noise[below(noise.size())];
+        continue;
+      }
+      if (style == 1 && below(4) == 0) text += "+-"[below(2)];
+      const std::size_t digits = style == 2 ? 1 : 1 + below(style == 1 ? 18 : 4);
+      for (std::size_t i = 0; i < digits; ++i)
+        text += static_cast<char>('0' + below(10));
+      // Now and then something that is not plain.
+      if (below(40) == 0) text += noise[below(noise.size())];
+      text += style == 3 ? std::string(below(24), ' ') : std::string(1 + below(2), ' ');
+      if (style == 3) text += '\n';
+    }
+    const std::string failure =
+        compare_block(std::string_view(text).substr(below(32), masked_bytes), below(2) == 0);
+    if (!failure.empty()) return failure;
+  }
+  return {};
+}
+
+}  // namespace runner_up::testing

@@ -1,0 +1,84 @@
+// parse_int32: every form of a number and of a failure, read only inside its range.
+#include "parse.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <system_error>
+
+namespace runner_up {
+namespace {
+
+struct parse_case {
+  const char* text;
+  std::errc ec;
+  std::int32_t value;    // when ec is success
+  std::size_t consumed;  // how far ptr moved
+};
+
+void PrintTo(const parse_case& c, std::ostream* os) {
+  *os << '"' << c.text << '"';
+}
+
+class ParseTable : public ::testing::TestWithParam<parse_case> {};
+
+// The text sits in a heap block of exactly its size, so that the sanitizer
+// catches any read past the end.
+TEST_P(ParseTable, ValueErrorAndEnd) {
+  const parse_case& c = GetParam();
+  const std::string text = c.text;
+  const auto block = std::make_unique<char[]>(text.size());
+  std::copy(text.begin(), text.end(), block.get());
+  std::int32_t value = 12345;
+  const parse_result r = parse_int32(block.get(), block.get() + text.size(), value);
+  EXPECT_EQ(r.ec, c.ec);
+  EXPECT_EQ(static_cast<std::size_t>(r.ptr - block.get()), c.consumed);
+  EXPECT_EQ(value, c.ec == std::errc{} ? c.value : 12345);
+}
+
+constexpr std::errc ok{};
+constexpr std::errc bad = std::errc::invalid_argument;
+constexpr std::errc big = std::errc::result_out_of_range;
+
+INSTANTIATE_TEST_SUITE_P(
+    Tokens, ParseTable,
+    ::testing::Values(
+        parse_case{"0", ok, 0, 1}, parse_case{"-0", ok, 0, 2}, parse_case{"+0", ok, 0, 2},
+        parse_case{"7", ok, 7, 1}, parse_case{"+42", ok, 42, 3}, parse_case{"-42", ok, -42, 3},
+        parse_case{"007", ok, 7, 3}, parse_case{"-0000000000002147483648", ok, -2147483647 - 1, 23},
+        parse_case{"2147483647", ok, 2147483647, 10}, parse_case{"+2147483647", ok, 2147483647, 11},
+        parse_case{"-2147483648", ok, -2147483647 - 1, 11},
+        parse_case{"1000000000", ok, 1000000000, 10}, parse_case{"12a", ok, 12, 2},
+        parse_case{"5-7", ok, 5, 1}, parse_case{"3 4", ok, 3, 1}, parse_case{"9\xff", ok, 9, 1},
+        parse_case{"2147483648", big, 0, 10}, parse_case{"-2147483649", big, 0, 11},
+        parse_case{"4294967296", big, 0, 10}, parse_case{"10000000000", big, 0, 11},
+        parse_case{"99999999999999999999999x", big, 0, 23},
+        // 2^64 + 1, 2^64 and 2^65 + 1 wrap around to 1, 0 and 1 in 64 bits.
+        parse_case{"18446744073709551617", big, 0, 20},
+        parse_case{"-18446744073709551616", big, 0, 21},
+        parse_case{"+00036893488147419103233", big, 0, 24}, parse_case{"", bad, 0, 0},
+        parse_case{"-", bad, 0, 0}, parse_case{"+", bad, 0, 0}, parse_case{"x", bad, 0, 0},
+        parse_case{"--1", bad, 0, 0}, parse_case{"+-1", bad, 0, 0}, parse_case{" 1", bad, 0, 0},
+        parse_case{"-x", bad, 0, 0}, parse_case{"\xd9\xa1", bad, 0, 0}));
+
+TEST(Parse, ReadsOnlyInsideTheRange) {
+  // Every prefix of a number parses as that prefix: nothing beyond `last` is looked at.
+  const std::string text = "-2147483648";
+  for (std::size_t length = 2; length <= text.size(); ++length) {
+    const auto block = std::make_unique<char[]>(length);
+    std::copy_n(text.begin(), length, block.get());
+    std::int32_t value = 0;
+    const parse_result r = parse_int32(block.get(), block.get() + length, value);
+    ASSERT_EQ(r.ec, ok) << length;
+    EXPECT_EQ(value, std::stoi(text.substr(0, length)));
+    EXPECT_EQ(r.ptr, block.get() + length);
+  }
+}
+
+}  // namespace
+}  // namespace runner_up
