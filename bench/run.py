@@ -14,7 +14,8 @@ default), packed (every rating signed, nothing between them: +3-5-7...) or
 padded (one a line, 40 leading zeros each).
 
 The ratios: rows from a file against `wc -l < file`, rows through a pipe
-(`cat file |`, with cat on the same processor) against `cat file | wc -l`.
+(`cat file |`, with cat pinned to a processor of its own) against
+`cat file | wc -l`.
 The floor is what any reader that keeps the ratings pays before it parses:
 `floor read` (read(2) over the input in the program's 256 KiB pieces, nothing
 else) plus `floor populate` (the memory of the program's lists for 2^n
@@ -113,22 +114,36 @@ def processor():
     return f"{name} ({', '.join(sets) if sets else 'no AVX2'})", short
 
 
-def pin(wanted):
-    """Pins this process, and so every program it starts, to one processor.
+def pin(wanted, wanted_cat):
+    """Pins this process, and so every program it starts, to one processor, and
+    finds another one for the `cat` that feeds the pipe rows: a pipe's writer
+    on the reader's own processor would run in turn with it, not beside it.
 
-    Returns the processor's number, or None and why where it cannot pin."""
+    Returns the two processors' numbers (None where there is none) and what
+    was done, in words."""
     if not hasattr(os, "sched_setaffinity"):
-        return None, "this system cannot pin processes"
+        return None, None, "not pinned: this system cannot pin processes"
     allowed = sorted(os.sched_getaffinity(0))
     cpu = allowed[-1] if wanted is None else wanted
     try:
         os.sched_setaffinity(0, {cpu})
     except OSError as e:
-        return None, f"pinning to CPU {cpu} refused ({e.strerror})"
-    return cpu, f"pinned to CPU {cpu}"
+        return None, None, f"not pinned: pinning to CPU {cpu} refused ({e.strerror})"
+    others = [c for c in allowed if c != cpu]
+    cat = wanted_cat if wanted_cat is not None else (others[-1] if others else None)
+    if cat is None or cat == cpu:
+        return cpu, None, f"pinned to CPU {cpu}, cat in the pipe rows on it too"
+    try:  # tried here, so that the child's own try cannot fail
+        os.sched_setaffinity(0, {cat})
+    except OSError as e:
+        return cpu, None, (f"pinned to CPU {cpu}, cat in the pipe rows on it too: pinning it "
+                           f"to CPU {cat} was refused ({e.strerror})")
+    finally:
+        os.sched_setaffinity(0, {cpu})
+    return cpu, cat, f"pinned to CPU {cpu}, cat in the pipe rows to CPU {cat}"
 
 
-def run_once(argv, path, via_pipe):
+def run_once(argv, path, via_pipe, cat_cpu=None):
     """Wall time, peak RSS in bytes and stdout of one run with stdin from the file.
 
     Peak memory comes from GNU time when it is installed: a child's maxrss from
@@ -142,7 +157,9 @@ def run_once(argv, path, via_pipe):
     with open(path, "rb") as data:
         start = time.perf_counter()
         if via_pipe:
-            feeder = subprocess.Popen(["cat"], stdin=data, stdout=subprocess.PIPE)
+            pin_cat = None if cat_cpu is None else lambda: os.sched_setaffinity(0, {cat_cpu})
+            feeder = subprocess.Popen(["cat"], stdin=data, stdout=subprocess.PIPE,
+                                      preexec_fn=pin_cat)
             proc = subprocess.Popen(argv, stdin=feeder.stdout, stdout=subprocess.PIPE)
             feeder.stdout.close()
         else:
@@ -203,6 +220,10 @@ def main():
     parser.add_argument("--pin", type=int, default=None, metavar="CPU",
                         help="the processor to run on (default: the last one this process may "
                         "use); where pinning is refused the runs go unpinned, and say so")
+    parser.add_argument("--pin-cat", type=int, default=None, metavar="CPU",
+                        help="the processor for the cat that feeds the pipe rows (default: "
+                        "another one that this process may use; the same as --pin runs the two "
+                        "in turn)")
     parser.add_argument("--no-pin", action="store_true", help="run unpinned")
     parser.add_argument("--no-baseline", action="store_true",
                         help="leave out the iostream baseline (otherwise run up to n = 26)")
@@ -240,10 +261,10 @@ def main():
         parser.error("no input chosen")
 
     cpu_name, cpu_short = processor()
-    cpu = None
+    cpu, cat_cpu = None, None
     pinning = "not pinned (--no-pin)"
     if not args.no_pin:
-        cpu, pinning = pin(args.pin)
+        cpu, cat_cpu, pinning = pin(args.pin, args.pin_cat)
     where = f"{cpu_short} #{cpu}" if cpu is not None else f"{cpu_short} unpinned"
 
     rows = []
@@ -279,7 +300,7 @@ def main():
             # memory that the hypervisor must back again).
             shift = run % len(contenders)
             for name, argv, via_pipe, _ in contenders[shift:] + contenders[:shift]:
-                elapsed, peak, out = run_once(argv, path, via_pipe)
+                elapsed, peak, out = run_once(argv, path, via_pipe, cat_cpu)
                 times[name].append(elapsed)
                 peaks[name] = max(peaks[name], peak)
                 if name.startswith("floor read") and int(out) != size:
