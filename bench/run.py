@@ -28,7 +28,7 @@ Build first: cmake --workflow --preset bench
   bench/run.py                   # n = 20 and 24, ratings over the whole int32 range
   bench/run.py --targets         # the inputs that the targets name (n = 22 to 28)
   bench/run.py --targets --with-30   # and n = 30 with one-digit ratings (2 GiB of text)
-  bench/run.py --sizes '' --shape elo-padded:20,22   # any shape at any n
+  bench/run.py --sizes '' --shape elo-padded:20,22   # any shape at any n, and no int32
 """
 
 import argparse
@@ -198,8 +198,7 @@ def main():
     parser.add_argument("--runs", type=int, default=11, metavar="RUNS",
                         help="alternated runs of each program on each input (default 11)")
     parser.add_argument("--sizes", type=sizes_list, metavar="N[,N]", default=None,
-                        help="n for int32 inputs (default 20,24 unless another input is chosen; "
-                        "may be empty)")
+                        help="n for int32 inputs (default 20,24, none with --targets; may be empty)")
     parser.add_argument("--elo", type=sizes_list, metavar="N[,N]", default=[],
                         help="n for inputs of ratings from 1000 to 3000")
     parser.add_argument("--digit", type=sizes_list, metavar="N[,N]", default=[],
@@ -252,7 +251,7 @@ def main():
         chosen += TARGET_INPUTS
     if args.with_30:
         chosen.append(("digit", 30))
-    sizes = args.sizes if args.sizes is not None else ([] if chosen else [20, 24])
+    sizes = args.sizes if args.sizes is not None else ([] if args.targets else [20, 24])
     inputs = []
     for i in [("int32", n) for n in sizes] + chosen:
         if i not in inputs:
