@@ -1,5 +1,9 @@
-// Writes a deterministic tournament: n, then 2^n ratings, one per line.
-//   gen N MODE [SEED] > file   with MODE int32 (whole range), digit (0-9) or elo (1000-3000)
+// Writes a deterministic tournament: n, then 2^n ratings.
+//   gen N SHAPE [SEED] > file   SHAPE is VALUES or VALUES-FORM, with
+//   VALUES int32 (the whole range), digit (0-9) or elo (1000-3000), and
+//   FORM   lines  (the default: one rating a line),
+//          packed (every rating signed, nothing between them: +3-5-7...) or
+//          padded (one a line, 40 zeros after the sign: -000...0001234).
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -21,8 +25,10 @@ struct splitmix64 {
   }
 };
 
+constexpr std::size_t padding_zeros = 40;
+
 int usage() {
-  std::fputs("usage: gen N int32|digit|elo [SEED]\n", stderr);
+  std::fputs("usage: gen N int32|digit|elo[-lines|-packed|-padded] [SEED]\n", stderr);
   return 2;
 }
 
@@ -31,8 +37,12 @@ int usage() {
 int main(int argc, char** argv) {
   if (argc < 3 || argc > 4) return usage();
   const int rounds = std::atoi(argv[1]);
-  const std::string_view mode = argv[2];
-  if (rounds < 1 || rounds > 30 || (mode != "int32" && mode != "digit" && mode != "elo")) {
+  const std::string_view shape = argv[2];
+  const std::string_view values = shape.substr(0, shape.find('-'));
+  const std::string_view form =
+      shape.find('-') == std::string_view::npos ? "lines" : shape.substr(shape.find('-') + 1);
+  if (rounds < 1 || rounds > 30 || (values != "int32" && values != "digit" && values != "elo") ||
+      (form != "lines" && form != "packed" && form != "padded")) {
     return usage();
   }
   splitmix64 rng{argc == 4 ? std::strtoull(argv[3], nullptr, 10) : 1};
@@ -46,25 +56,42 @@ int main(int argc, char** argv) {
     }
     used = 0;
   };
-  auto put = [&](std::int64_t value) {
-    if (buffer.size() - used < 32) flush();
-    char* end = std::to_chars(buffer.data() + used, buffer.data() + buffer.size(), value).ptr;
-    *end++ = '\n';
-    used = static_cast<std::size_t>(end - buffer.data());
+  auto put = [&](std::int64_t value, std::string_view how) {
+    if (buffer.size() - used < 64) flush();
+    char* out = buffer.data() + used;
+    if (how == "packed" && value >= 0) *out++ = '+';
+    if (how == "padded") {
+      if (value < 0) *out++ = '-';
+      std::memset(out, '0', padding_zeros);
+      out += padding_zeros;
+    }
+    // The magnitude of a padded value, since its sign came before the zeros.
+    const std::int64_t shown = how == "padded" && value < 0 ? -value : value;
+    out = std::to_chars(out, buffer.data() + buffer.size(), shown).ptr;
+    if (how != "packed") *out++ = '\n';
+    used = static_cast<std::size_t>(out - buffer.data());
   };
 
-  put(rounds);
+  // The rounds stand alone: digits that ran on into the first rating would be
+  // one number with it.
+  put(rounds, "lines");
   const std::uint64_t count = std::uint64_t{1} << rounds;
   for (std::uint64_t i = 0; i < count; ++i) {
     const std::uint64_t r = rng.next();
-    if (mode == "int32") {
-      put(static_cast<std::int32_t>(static_cast<std::uint32_t>(r >> 32)));
-    } else if (mode == "digit") {
-      put(static_cast<std::int64_t>((r >> 32) % 10));
+    std::int64_t value = 0;
+    if (values == "int32") {
+      value = static_cast<std::int32_t>(static_cast<std::uint32_t>(r >> 32));
+    } else if (values == "digit") {
+      value = static_cast<std::int64_t>((r >> 32) % 10);
     } else {
-      put(1000 + static_cast<std::int64_t>((r >> 32) % 2001));
+      value = 1000 + static_cast<std::int64_t>((r >> 32) % 2001);
     }
+    // Packed numbers need signs of both kinds to be what they are: the low
+    // bit, unused above, picks them.
+    if (form == "packed" && values != "int32" && (r & 1) != 0) value = -value;
+    put(value, form);
   }
+  if (form == "packed") buffer[used++] = '\n';  // a file's last line ends, as text does
   flush();
   if (std::fflush(stdout) != 0) return 1;
   return 0;

@@ -1,20 +1,39 @@
 #!/usr/bin/env python3
-"""Times runner-up beside the iostream baseline and `wc -l` on the same files.
+"""Times runner-up beside `wc -l`, the floor and the iostream baseline on the same files.
 
-Runs the programs interleaved, checks that every program prints the same
-answer, and prints median wall time, MB/s, ns per rating, peak memory and the
-ratios. Besides the program as shipped (which runs the fastest kernel this
-processor has), every kernel this processor has gets a row of its own, run by
-the benchmark-only runner-up-with. `wc -l` runs from the file and through
-the same pipe (`cat` into it), which shows what the pipe alone costs.
+Runs the programs alternated, pinned to one processor, checks that every
+program prints the same answer, and prints median wall time, MB/s, ns per
+rating, peak memory and the ratios. Besides the program as shipped (which runs
+the fastest kernel this processor has), every kernel this processor has gets a
+row of its own, run by the benchmark-only runner-up-with.
+
+Each input is a shape and a size n (2^n ratings). A shape is VALUES or
+VALUES-FORM: VALUES int32 (the whole range), elo (1000 to 3000, the shape of
+real rating lists) or digit (0 to 9); FORM lines (one rating a line, the
+default), packed (every rating signed, nothing between them: +3-5-7...) or
+padded (one a line, 40 leading zeros each).
+
+The ratios: rows from a file against `wc -l < file`, rows through a pipe
+(`cat file |`, with cat pinned to a processor of its own) against
+`cat file | wc -l`.
+The floor is what any reader that keeps the ratings pays before it parses:
+`floor read` (read(2) over the input in the program's 256 KiB pieces, nothing
+else) plus `floor populate` (the memory of the program's lists for 2^n
+ratings at the width that the values need, got as its segments get it); a
+row's x floor is against the floor from a file or through the pipe, as the
+row reads. The targets (benchmark figures, never timed tests) are printed
+beside the ratios they are set for.
 Build first: cmake --workflow --preset bench
 
-  bench/run.py                 # n = 20 and 24, ratings over the whole int32 range
-  bench/run.py --with-30       # and n = 30 with one-digit ratings (2 GiB of text)
+  bench/run.py                   # n = 20 and 24, ratings over the whole int32 range
+  bench/run.py --targets         # the inputs that the targets name (n = 22 to 28)
+  bench/run.py --targets --with-30   # and n = 30 with one-digit ratings (2 GiB of text)
+  bench/run.py --sizes '' --shape elo-padded:20,22   # any shape at any n, and no int32
 """
 
 import argparse
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -22,23 +41,62 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+TIME = "/usr/bin/time"
+VALUES = ("int32", "elo", "digit")
+FORMS = ("lines", "packed", "padded")
+# Bytes a stored rating takes: the program keeps each segment at the narrowest
+# of 1, 2 or 4 bytes that holds its values.
+WIDTH = {"int32": 4, "elo": 2, "digit": 1}
+# The inputs that the targets name.
+TARGET_INPUTS = [("int32", 24), ("elo", 24), ("digit", 28), ("digit-packed", 22),
+                 ("elo-padded", 22)]
+PORTABLE = "scalar"  # the kernel that every processor runs
 
 
-def generate(gen, data_dir, rounds, mode):
-    path = os.path.join(data_dir, f"{mode}-{rounds}.txt")
+def parse_shape(shape):
+    values, _, form = shape.partition("-")
+    form = form or "lines"
+    if values not in VALUES or form not in FORMS:
+        raise argparse.ArgumentTypeError(
+            f"{shape!r}: a shape is one of {', '.join(VALUES)}, optionally followed by "
+            f"-{', -'.join(FORMS)}")
+    return values, form
+
+
+def shape_sizes(text):
+    """SHAPE:N[,N...] as given to --shape."""
+    shape, colon, sizes = text.partition(":")
+    parse_shape(shape)
+    if not colon:
+        raise argparse.ArgumentTypeError(f"{text!r}: give SHAPE:N[,N...]")
+    return [(shape, n) for n in sizes_list(sizes)]
+
+
+def sizes_list(text):
+    sizes = []
+    for part in filter(None, text.split(",")):
+        try:
+            n = int(part)
+        except ValueError:
+            raise argparse.ArgumentTypeError(f"{part!r} is not a number of rounds") from None
+        if not 1 <= n <= 30:
+            raise argparse.ArgumentTypeError(f"n = {n}: the rounds run from 1 to 30")
+        sizes.append(n)
+    return sizes
+
+
+def generate(gen, data_dir, rounds, shape):
+    path = os.path.join(data_dir, f"{shape}-{rounds}.txt")
     if not os.path.exists(path):
         print(f"generating {path}", file=sys.stderr)
         with open(path + ".tmp", "wb") as out:
-            subprocess.run([gen, str(rounds), mode, "1"], stdout=out, check=True)
+            subprocess.run([gen, str(rounds), shape, "1"], stdout=out, check=True)
         os.rename(path + ".tmp", path)
     return path
 
 
-TIME = "/usr/bin/time"
-
-
 def processor():
-    """The processor's model name and the SIMD sets that the kernels use."""
+    """The processor's model name, a short form of it, and the SIMD sets that the kernels use."""
     name, flags = os.uname().machine, set()
     try:
         with open("/proc/cpuinfo") as f:
@@ -51,10 +109,41 @@ def processor():
     except OSError:
         pass
     sets = [s for s in ("avx2", "avx512f", "avx512_vbmi2") if s in flags]
-    return f"{name} ({', '.join(sets) if sets else 'no AVX2'})"
+    short = re.sub(r"\((R|TM)\)|\bCPU\b|@.*|\d+-Core|Processor", "", name)
+    short = " ".join(short.split())[:18] or os.uname().machine
+    return f"{name} ({', '.join(sets) if sets else 'no AVX2'})", short
 
 
-def run_once(argv, path, via_pipe):
+def pin(wanted, wanted_cat):
+    """Pins this process, and so every program it starts, to one processor, and
+    finds another one for the `cat` that feeds the pipe rows: a pipe's writer
+    on the reader's own processor would run in turn with it, not beside it.
+
+    Returns the two processors' numbers (None where there is none) and what
+    was done, in words."""
+    if not hasattr(os, "sched_setaffinity"):
+        return None, None, "not pinned: this system cannot pin processes"
+    allowed = sorted(os.sched_getaffinity(0))
+    cpu = allowed[-1] if wanted is None else wanted
+    try:
+        os.sched_setaffinity(0, {cpu})
+    except OSError as e:
+        return None, None, f"not pinned: pinning to CPU {cpu} refused ({e.strerror})"
+    others = [c for c in allowed if c != cpu]
+    cat = wanted_cat if wanted_cat is not None else (others[-1] if others else None)
+    if cat is None or cat == cpu:
+        return cpu, None, f"pinned to CPU {cpu}, cat in the pipe rows on it too"
+    try:  # tried here, so that the child's own try cannot fail
+        os.sched_setaffinity(0, {cat})
+    except OSError as e:
+        return cpu, None, (f"pinned to CPU {cpu}, cat in the pipe rows on it too: pinning it "
+                           f"to CPU {cat} was refused ({e.strerror})")
+    finally:
+        os.sched_setaffinity(0, {cpu})
+    return cpu, cat, f"pinned to CPU {cpu}, cat in the pipe rows to CPU {cat}"
+
+
+def run_once(argv, path, via_pipe, cat_cpu=None):
     """Wall time, peak RSS in bytes and stdout of one run with stdin from the file.
 
     Peak memory comes from GNU time when it is installed: a child's maxrss from
@@ -68,7 +157,9 @@ def run_once(argv, path, via_pipe):
     with open(path, "rb") as data:
         start = time.perf_counter()
         if via_pipe:
-            feeder = subprocess.Popen(["cat"], stdin=data, stdout=subprocess.PIPE)
+            pin_cat = None if cat_cpu is None else lambda: os.sched_setaffinity(0, {cat_cpu})
+            feeder = subprocess.Popen(["cat"], stdin=data, stdout=subprocess.PIPE,
+                                      preexec_fn=pin_cat)
             proc = subprocess.Popen(argv, stdin=feeder.stdout, stdout=subprocess.PIPE)
             feeder.stdout.close()
         else:
@@ -89,24 +180,63 @@ def run_once(argv, path, via_pipe):
     return elapsed, peak, out
 
 
+def target(value, limit, stretch=None):
+    """The value beside its target, and whether it is met."""
+    text = f"{value:.2f} (target {limit:g}: {'met' if value <= limit else 'NOT met'}"
+    if stretch is not None:
+        text += f"; stretch {stretch:g}: {'met' if value <= stretch else 'not met'}"
+    return text + ")"
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--build", default=os.path.join(ROOT, "build", "bench"))
-    parser.add_argument("--data", default=os.path.join(ROOT, "bench", "data"))
-    parser.add_argument("--runs", type=int, default=5)
-    parser.add_argument("--sizes", default="20,24", help="n for int32 inputs (may be empty)")
-    parser.add_argument("--elo", default="", help="n for inputs of ratings from 1000 to 3000")
+    parser.add_argument("--build", default=os.path.join(ROOT, "build", "bench"),
+                        help="where the programs are (default build/bench)")
+    parser.add_argument("--data", default=os.path.join(ROOT, "bench", "data"),
+                        help="where the inputs are made and kept (default bench/data)")
+    parser.add_argument("--runs", type=int, default=11, metavar="RUNS",
+                        help="alternated runs of each program on each input (default 11)")
+    parser.add_argument("--sizes", type=sizes_list, metavar="N[,N]", default=None,
+                        help="n for int32 inputs (default 20,24, none with --targets; may be empty)")
+    parser.add_argument("--elo", type=sizes_list, metavar="N[,N]", default=[],
+                        help="n for inputs of ratings from 1000 to 3000")
+    parser.add_argument("--digit", type=sizes_list, metavar="N[,N]", default=[],
+                        help="n for inputs of one-digit ratings")
+    parser.add_argument("--packed", type=sizes_list, metavar="N[,N]", default=[],
+                        help="n for packed signed one-digit ratings (digit-packed: +3-5-7...)")
+    parser.add_argument("--padded", type=sizes_list, metavar="N[,N]", default=[],
+                        help="n for ratings from 1000 to 3000 with 40 leading zeros (elo-padded)")
+    parser.add_argument("--shape", type=shape_sizes, action="append", default=[],
+                        metavar="SHAPE:N[,N]", help="inputs of any shape (may be repeated)")
+    parser.add_argument("--targets", action="store_true",
+                        help="the inputs that the targets name: " +
+                        ", ".join(f"{s} n={n}" for s, n in TARGET_INPUTS))
     parser.add_argument("--with-30", action="store_true",
                         help="also n = 30 with one-digit ratings (no baseline: it needs > 24 GiB)")
-    parser.add_argument("--runs-30", type=int, default=3, help="runs for n = 30")
+    parser.add_argument("--runs-30", type=int, default=None, metavar="RUNS",
+                        help="runs for n = 30 (default: as --runs)")
+    parser.add_argument("--pin", type=int, default=None, metavar="CPU",
+                        help="the processor to run on (default: the last one this process may "
+                        "use); where pinning is refused the runs go unpinned, and say so")
+    parser.add_argument("--pin-cat", type=int, default=None, metavar="CPU",
+                        help="the processor for the cat that feeds the pipe rows (default: "
+                        "another one that this process may use; the same as --pin runs the two "
+                        "in turn)")
+    parser.add_argument("--no-pin", action="store_true", help="run unpinned")
+    parser.add_argument("--no-baseline", action="store_true",
+                        help="leave out the iostream baseline (otherwise run up to n = 26)")
     args = parser.parse_args()
+    runs_30 = args.runs if args.runs_30 is None else args.runs_30
+    if args.runs < 1 or runs_30 < 1:
+        parser.error("the runs must be at least 1")
 
     program = os.path.join(args.build, "runner-up")
     baseline = os.path.join(args.build, "runner-up-baseline")
     gen = os.path.join(args.build, "runner-up-gen")
     with_kernel = os.path.join(args.build, "runner-up-with")
-    for tool in (program, baseline, gen, with_kernel):
+    floor = os.path.join(args.build, "runner-up-floor")
+    for tool in (program, baseline, gen, with_kernel, floor):
         if not os.access(tool, os.X_OK):
             sys.exit(f"{tool} is missing: run cmake --workflow --preset bench")
     os.makedirs(args.data, exist_ok=True)
@@ -114,102 +244,157 @@ def main():
                              check=True).stdout.split()
     shipped = kernels[-1]
 
-    inputs = [(int(n), "int32") for n in args.sizes.split(",") if n]
-    inputs += [(int(n), "elo") for n in args.elo.split(",") if n]
+    chosen = [("elo", n) for n in args.elo] + [("digit", n) for n in args.digit]
+    chosen += [("digit-packed", n) for n in args.packed] + [("elo-padded", n) for n in args.padded]
+    chosen += [i for group in args.shape for i in group]
+    if args.targets:
+        chosen += TARGET_INPUTS
     if args.with_30:
-        inputs.append((30, "digit"))
+        chosen.append(("digit", 30))
+    sizes = args.sizes if args.sizes is not None else ([] if args.targets else [20, 24])
+    inputs = []
+    for i in [("int32", n) for n in sizes] + chosen:
+        if i not in inputs:
+            inputs.append(i)
+    if not inputs:
+        parser.error("no input chosen")
+
+    cpu_name, cpu_short = processor()
+    cpu, cat_cpu = None, None
+    pinning = "not pinned (--no-pin)"
+    if not args.no_pin:
+        cpu, cat_cpu, pinning = pin(args.pin, args.pin_cat)
+    where = f"{cpu_short} #{cpu}" if cpu is not None else f"{cpu_short} unpinned"
 
     rows = []
     verdicts = []
-    for rounds, mode in inputs:
-        path = generate(gen, args.data, rounds, mode)
+    for shape, rounds in inputs:
+        values, form = parse_shape(shape)
+        path = generate(gen, args.data, rounds, shape)
         size = os.path.getsize(path)
         ratings = 1 << rounds
+        populate = [floor, "populate", str(ratings), str(WIDTH[values])]
+        populate_name = f"floor populate {WIDTH[values]} B"
+        # name, argv, through a pipe, kernel
         contenders = [("runner-up < file", [program], False, shipped),
                       ("runner-up via pipe", [program], True, shipped)]
         for k in kernels:
             contenders.append((f"{k} < file", [with_kernel, k], False, k))
             if k == "avx2":  # its targets hold through a pipe too
                 contenders.append((f"{k} via pipe", [with_kernel, k], True, k))
-        contenders.append(("wc -l < file", ["wc", "-l"], False, "-"))
-        # The pipe's own cost, for the rows through a pipe: cat into wc -l.
-        contenders.append(("wc -l via pipe", ["wc", "-l"], True, "-"))
-        if rounds <= 26:
+        contenders += [("wc -l < file", ["wc", "-l"], False, "-"),
+                       ("cat | wc -l", ["wc", "-l"], True, "-"),
+                       ("floor read < file", [floor, "read"], False, "-"),
+                       ("floor read via pipe", [floor, "read"], True, "-"),
+                       (populate_name, populate, False, "-")]
+        if rounds <= 26 and not args.no_baseline:
             contenders.append(("baseline < file", [baseline], False, "-"))
         times = {name: [] for name, _, _, _ in contenders}
         peaks = {name: 0 for name, _, _, _ in contenders}
         answers = {}
-        runs = args.runs_30 if rounds == 30 else args.runs
+        runs = runs_30 if rounds == 30 else args.runs
         for run in range(runs):
-            # Interleaved, and rotated so that no program always runs right
+            # Alternated, and rotated so that no program always runs right
             # after the same one (a large process's exit leaves the next run
             # memory that the hypervisor must back again).
             shift = run % len(contenders)
             for name, argv, via_pipe, _ in contenders[shift:] + contenders[:shift]:
-                elapsed, peak, out = run_once(argv, path, via_pipe)
+                elapsed, peak, out = run_once(argv, path, via_pipe, cat_cpu)
                 times[name].append(elapsed)
                 peaks[name] = max(peaks[name], peak)
-                if not name.startswith("wc"):
+                if name.startswith("floor read") and int(out) != size:
+                    sys.exit(f"{name} read {int(out)} bytes of {size} in {path}")
+                if not name.startswith(("wc", "cat", "floor")):
                     answers.setdefault(name, set()).add(out)
         outs = set().union(*answers.values())
         if len(outs) != 1:
             sys.exit(f"the programs disagree on {path}: {answers}")
         answer = outs.pop().decode().strip()
 
-        medians = {name: statistics.median(t) for name, t in times.items()}
-        for name, _, _, kernel in contenders:
-            m = medians[name]
+        m = {name: statistics.median(t) for name, t in times.items()}
+        wc = {False: m["wc -l < file"], True: m["cat | wc -l"]}
+        floors = {False: m["floor read < file"] + m[populate_name],
+                  True: m["floor read via pipe"] + m[populate_name]}
+        label = f"n={rounds} {shape}"
+        for name, _, via_pipe, kernel in contenders:
             rows.append({
-                "input": f"n={rounds} {mode} ({size / 1e6:.0f} MB)",
+                "input": f"{label} ({size / 1e6:.0f} MB)",
                 "program": name,
                 "kernel": kernel,
-                "median_s": m,
-                "mb_s": size / m / 1e6,
-                "ns_rating": m / ratings * 1e9,
+                "median_s": m[name],
+                "mb_s": size / m[name] / 1e6,
+                "ns_rating": m[name] / ratings * 1e9,
                 "peak_mib": peaks[name] / 2**20,
                 "bytes_per": peaks[name] / ratings,
-                "vs_baseline": (medians["baseline < file"] / m) if "baseline < file" in medians else None,
-                "vs_wc": m / medians["wc -l < file"],
+                "vs_baseline": m["baseline < file"] / m[name] if "baseline < file" in m else None,
+                "vs_wc": m[name] / wc[via_pipe],
+                "vs_floor": m[name] / floors[via_pipe],
             })
-        budget = 4.5 * ratings + 8 * 2**20
-        base = medians.get("baseline < file")
-        wc = medians["wc -l < file"]
-        # The targets are set for the AVX2 kernel, and for the program as shipped.
-        for label, file_row, pipe_row in (("runner-up", "runner-up < file", "runner-up via pipe"),
-                                          ("avx2", "avx2 < file", "avx2 via pipe")):
-            if file_row in medians:
-                verdicts.append((rounds, mode, answer, label, medians[file_row], medians[pipe_row],
-                                 base, wc, medians["wc -l via pipe"],
-                                 max(peaks[file_row], peaks[pipe_row]), budget))
 
-    print(f"runner-up benchmark: {args.runs} interleaved runs each ({args.runs_30} for n=30), medians; "
-          f"{os.cpu_count()} CPUs, {os.uname().release}")
-    print(f"processor: {processor()}; the program as shipped runs the {shipped} kernel")
-    header = (f"{'input':<24} {'program':<20} {'kernel':<7} {'median s':>9} {'MB/s':>8} "
-              f"{'ns/rating':>9} {'peak MiB':>9} {'B/rating':>8} {'x baseline':>10} {'x wc -l':>8}")
+        budget = 4.5 * ratings + 8 * 2**20
+        lines = []
+        # Every input: the program as shipped and avx2 against wc -l and the floor.
+        for who, kernel in (("runner-up", shipped), ("avx2", "avx2")):
+            if f"{who} < file" not in m:
+                continue
+            file_t, pipe_t = m[f"{who} < file"], m[f"{who} via pipe"]
+            file_x, pipe_x = file_t / wc[False], pipe_t / wc[True]
+            if values == "int32" and form == "lines" and rounds == 24:
+                file_text, pipe_text = target(file_x, 4, 3.5), target(pipe_x, 0.8)
+            elif values == "elo" and form == "lines" and rounds == 24:
+                file_text, pipe_text = target(file_x, 3.5, 3), f"{pipe_x:.2f}"
+            elif values == "digit" and form == "lines" and rounds in (28, 30) and who == "avx2":
+                file_text, pipe_text = target(file_x, 4), f"{pipe_x:.2f}"
+            else:
+                file_text, pipe_text = f"{file_x:.2f}", f"{pipe_x:.2f}"
+            peak = max(peaks[f"{who} < file"], peaks[f"{who} via pipe"])
+            lines.append(f"{who} ({kernel}): x wc -l {file_text}; via pipe x cat | wc -l "
+                         f"{pipe_text}; x floor {file_t / floors[False]:.2f} (file), "
+                         f"{pipe_t / floors[True]:.2f} (pipe); peak {peak / 2**20:.1f} MiB of "
+                         f"{budget / 2**20:.1f} MiB allowed")
+        # The portable kernel, where it has targets of its own.
+        if f"{PORTABLE} < file" in m and form == "lines":
+            x = m[f"{PORTABLE} < file"] / wc[False]
+            if values == "elo" and rounds == 24:
+                lines.append(f"{PORTABLE}: x wc -l {target(x, 6)}")
+            elif values == "digit" and rounds in (28, 30):
+                lines.append(f"{PORTABLE}: x wc -l {target(x, 8, 6)}")
+        # Packed and zero-padded: no SIMD kernel slower than the portable one.
+        if f"{PORTABLE} < file" in m and form != "lines":
+            portable = m[f"{PORTABLE} < file"]
+            for who in ["runner-up"] + [k for k in kernels if k != PORTABLE]:
+                x = m[f"{who} < file"] / portable
+                kernel = shipped if who == "runner-up" else who
+                lines.append(f"{who} ({kernel}): x {PORTABLE} "
+                             + (target(x, 1.0) if rounds == 22 else f"{x:.2f}"))
+        verdicts.append((label, answer, lines))
+
+    runs_text = f"{args.runs} alternated runs each"
+    if any(n == 30 for _, n in inputs) and runs_30 != args.runs:
+        runs_text += f" ({runs_30} for n=30)"
+    print(f"runner-up benchmark: {runs_text}, medians; {os.cpu_count()} CPUs, {pinning}; "
+          f"Linux {os.uname().release}")
+    print(f"processor: {cpu_name}; the program as shipped runs the {shipped} kernel")
+    print("x wc -l and x floor: rows from a file against wc -l < file and the floor from the file, "
+          "rows via pipe against cat file | wc -l and the floor through the pipe; "
+          "floor = floor read + floor populate")
+    w = max(len("processor"), len(where))
+    header = (f"{'input':<29} {'program':<20} {'processor':<{w}} {'kernel':<7} {'median s':>9} "
+              f"{'MB/s':>7} {'ns/rating':>9} {'peak MiB':>9} {'B/rating':>8} {'x baseline':>10} "
+              f"{'x wc -l':>8} {'x floor':>8}")
     print(header)
     print("-" * len(header))
     for r in rows:
         vs_b = f"{r['vs_baseline']:.1f}" if r["vs_baseline"] is not None else "-"
-        print(f"{r['input']:<24} {r['program']:<20} {r['kernel']:<7} {r['median_s']:>9.4f} "
-              f"{r['mb_s']:>8.0f} {r['ns_rating']:>9.2f} {r['peak_mib']:>9.1f} "
-              f"{r['bytes_per']:>8.2f} {vs_b:>10} {r['vs_wc']:>8.2f}")
+        print(f"{r['input']:<29} {r['program']:<20} {where:<{w}} {r['kernel']:<7} "
+              f"{r['median_s']:>9.4f} {r['mb_s']:>7.0f} {r['ns_rating']:>9.2f} "
+              f"{r['peak_mib']:>9.1f} {r['bytes_per']:>8.2f} {vs_b:>10} {r['vs_wc']:>8.2f} "
+              f"{r['vs_floor']:>8.2f}")
     print()
-    for rounds, mode, answer, label, file_time, pipe_time, base, wc, wc_pipe, peak, budget in verdicts:
-        # The speed targets are set for n = 24 over the whole int32 range and
-        # for n = 30 with one-digit ratings.
-        at_24 = rounds == 24 and mode == "int32"
-        at_30 = rounds == 30 and mode == "digit"
-        checks = []
-        if base is not None:
-            checks.append(f"x baseline {base / file_time:.1f} (file), {base / pipe_time:.1f} (pipe)"
-                          + (" (target 50)" if at_24 else ""))
-        checks.append(f"x wc -l {file_time / wc:.2f} (file), {pipe_time / wc:.2f} (pipe)"
-                      + (" (target 4, stretch 3)" if at_24 else "")
-                      + (" (target 25, stretch 15)" if at_30 else ""))
-        checks.append(f"via pipe x wc -l via pipe {pipe_time / wc_pipe:.2f}")
-        checks.append(f"peak {peak / 2**20:.1f} MiB of {budget / 2**20:.1f} MiB allowed")
-        print(f"n={rounds} {mode}, {label}: answer {answer}; " + "; ".join(checks))
+    for label, answer, lines in verdicts:
+        print(f"{label}: answer {answer}; {cpu_short}, {pinning}")
+        for line in lines:
+            print(f"  {line}")
 
 
 if __name__ == "__main__":
