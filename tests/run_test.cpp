@@ -60,16 +60,22 @@ struct outcome {
   int status;
 };
 
-outcome run_here(std::vector<std::string> args, const std::string& input) {
+// run() with the program's name and args, as main() calls it.
+int run_with(std::vector<std::string> args, int in_fd, int out_fd, int err_fd) {
   args.insert(args.begin(), "runner-up");
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& arg : args)
     argv.push_back(arg.data());
   argv.push_back(nullptr);
+  return run(static_cast<int>(args.size()), argv.data(), in_fd, out_fd, err_fd);
+}
+
+outcome run_here(const std::vector<std::string>& args, const std::string& input) {
   const scratch_file in(input);
   const scratch_file out;
   const scratch_file err;
-  const int status = run(static_cast<int>(args.size()), argv.data(), in.fd(), out.fd(), err.fd());
+  const int status = run_with(args, in.fd(), out.fd(), err.fd());
   return {out.contents(), err.contents(), status};
 }
 
@@ -163,9 +169,7 @@ TEST(Run, NonBlockingInputFromAWriterThatPauses) {
   ::close(pipe_ends[1]);
   const scratch_file out;
   const scratch_file err;
-  char name[] = "runner-up";
-  char* argv[] = {name, nullptr};
-  const int status = run(1, argv, pipe_ends[0], out.fd(), err.fd());
+  const int status = run_with({}, pipe_ends[0], out.fd(), err.fd());
   ::kill(writer, SIGKILL);
   (void)wait_status(writer);
   ::close(pipe_ends[0]);
@@ -195,13 +199,7 @@ TEST(Run, NonBlockingOutputToAReaderThatPauses) {
     if (child == 0) {
       ::close(pipe_ends[0]);
       const scratch_file in("1 3 7\n");
-      std::vector<std::string> all = args;
-      all.insert(all.begin(), "runner-up");
-      std::vector<char*> argv;
-      for (std::string& arg : all)
-        argv.push_back(arg.data());
-      argv.push_back(nullptr);
-      ::_exit(run(static_cast<int>(all.size()), argv.data(), in.fd(), pipe_ends[1], err.fd()));
+      ::_exit(run_with(args, in.fd(), pipe_ends[1], err.fd()));
     }
     ::close(pipe_ends[1]);
     ::usleep(100000);
