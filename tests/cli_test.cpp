@@ -351,6 +351,27 @@ TEST(CliFaults, InputThroughAPipeInSmallPiecesWithPauses) {
   }
 }
 
+// Standard streams left non-blocking, as a parent may leave a shared pipe:
+// an empty input and a full output are waited for, not errors.
+TEST(CliFaults, NonBlockingPipesThatPause) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--help"}}) {
+    child_options options;
+    options.input = "3\n4 2 3 1\n10 5 9 7\n";
+    options.in = stream::pieces;
+    options.piece = 3;
+    options.out = stream::full_pipe;
+    options.nonblocking = true;
+    const auto result = run_child(RUNNER_UP_EXE, args, options);
+    if (args.empty()) {
+      EXPECT_EQ(result.out, "1\n");
+    } else {
+      EXPECT_TRUE(result.out.starts_with("Usage: runner-up [OPTION]\n")) << result.out;
+    }
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+  }
+}
+
 // A reader that is gone ends the program as it ends any filter: by SIGPIPE,
 // or, where SIGPIPE is ignored, by a write error. Never by success.
 TEST(CliFaults, ReaderOfStdoutGoneAway) {
