@@ -2,13 +2,14 @@
 // per-kernel rows: runner-up-with KERNEL < input. The shipped program takes
 // no such option; it always runs the fastest kernel this processor has.
 // runner-up-with --list prints the kernels this processor runs, fastest last.
+// Input, output, messages and exit statuses are the program's own (cli.h).
 #include <unistd.h>
 
 #include <cstdio>
 #include <string_view>
 
+#include "cli.h"
 #include "kernels/registry.h"
-#include "read_tournament.h"
 
 int main(int argc, char** argv) {
   using namespace runner_up;
@@ -28,14 +29,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "runner-up-with: this processor has no %s\n", argv[1]);
       return 2;
     }
-    fd_source input(STDIN_FILENO);
-    const kernel_verdict answer = find_runner_up(input, reader::default_capacity, k.kind);
-    if (!answer.error.empty()) {
-      std::fprintf(stderr, "runner-up-with: %s\n", answer.error.c_str());
-      return 1;
-    }
-    if (answer.used != k.kind) return 3;
-    return std::printf("%d\n", answer.runner_up) > 0 && std::fflush(stdout) == 0 ? 0 : 1;
+    return run_with_kernel(k.kind, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
   }
   std::fprintf(stderr, "runner-up-with: no kernel named %s\n", argv[1]);
   return 2;

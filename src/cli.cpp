@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include <getopt.h>
+#include <poll.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -51,7 +52,8 @@ constexpr std::array<option, 3> long_options = {{{"help", no_argument, nullptr, 
                                                  {nullptr, 0, nullptr, 0}}};
 
 // Returns 0 or the errno of the failed write. The pieces go out in one
-// writev where they can, so that a message stays one line among others.
+// writev where they can, so that a message stays one line among others. A
+// non-blocking descriptor that is full is waited for, as a blocking one would be.
 int write_all(int fd, std::initializer_list<std::string_view> pieces) {
   std::array<iovec, 4> parts{};
   std::size_t count = 0;
@@ -63,7 +65,9 @@ int write_all(int fd, std::initializer_list<std::string_view> pieces) {
     const ssize_t done = ::writev(fd, next, static_cast<int>(count));
     if (done < 0) {
       if (errno == EINTR) continue;
-      return errno;
+      if (errno != EAGAIN && errno != EWOULDBLOCK) return errno;
+      if (const int error = wait_until_ready(fd, POLLOUT)) return error;
+      continue;
     }
     for (auto left = static_cast<std::size_t>(done); left > 0;) {
       const std::size_t taken = std::min(left, next->iov_len);
@@ -93,7 +97,16 @@ int deliver(int out_fd, int err_fd, std::string_view text) {
 }
 
 int usage_error(int err_fd, const std::string& what) {
-  return complain(err_fd, exit_usage, what, "; try 'runner-up --help' for more information");
+  return complain(err_fd, exit_usage, what, "; try \"runner-up --help\" for more information");
+}
+
+// An argument in a usage message, quoted and cut as quoted input is.
+std::string quote_argument(std::string_view arg) {
+  return quote_text(arg.substr(0, reader::quote_limit), arg.size() > reader::quote_limit);
+}
+
+std::string quote_option(const option& o) {
+  return std::string("\"--") + o.name + '"';
 }
 
 // What getopt_long refused, which with opterr = 0 it tells only through
@@ -106,22 +119,32 @@ std::string option_error(char* const* argv) {
     int matches = 0;
     for (const option& o : long_options) {
       if (o.name != nullptr && std::string_view(o.name).starts_with(name)) {
-        possibilities.append(" '--").append(o.name).append("'");
+        possibilities.append(" ").append(quote_option(o));
         ++matches;
       }
     }
     if (matches > 1) {
-      return "option " + quote_text(arg, false) + " is ambiguous; possibilities:" + possibilities;
+      return "option " + quote_argument(arg) + " is ambiguous; possibilities:" + possibilities;
     }
-    return "unrecognized option " + quote_text(arg, false);
+    return "unrecognized option " + quote_argument(arg);
   }
   for (const option& o : long_options) {
     if (o.name != nullptr && o.val == optopt) {
-      return std::string("option '--") + o.name + "' doesn't allow an argument";
+      return "option " + quote_option(o) + " doesn't allow an argument";
     }
   }
   const char bad[] = {'-', static_cast<char>(optopt)};
-  return "invalid option " + quote_text({bad, sizeof bad}, false);
+  return "invalid option " + quote_argument({bad, sizeof bad});
+}
+
+int answer_input(kernel choice, int in_fd, int out_fd, int err_fd) {
+  fd_source input(in_fd);
+  const verdict answer = find_runner_up(input, reader::default_capacity, choice);
+  if (!answer.error.empty()) return complain(err_fd, exit_failure, answer.error);
+  std::array<char, 16> line{};
+  char* const end = std::to_chars(line.data(), line.data() + line.size() - 1, answer.runner_up).ptr;
+  *end = '\n';
+  return deliver(out_fd, err_fd, {line.data(), static_cast<std::size_t>(end + 1 - line.data())});
 }
 
 int run_options_and_input(int argc, char* const* argv, int in_fd, int out_fd, int err_fd) {
@@ -133,16 +156,9 @@ int run_options_and_input(int argc, char* const* argv, int in_fd, int out_fd, in
     return usage_error(err_fd, option_error(argv));
   }
   if (optind < argc) {
-    return usage_error(err_fd, "extra operand " + quote_text(argv[optind], false));
+    return usage_error(err_fd, "extra operand " + quote_argument(argv[optind]));
   }
-
-  fd_source input(in_fd);
-  const verdict answer = find_runner_up(input);
-  if (!answer.error.empty()) return complain(err_fd, exit_failure, answer.error);
-  std::array<char, 16> line{};
-  char* const end = std::to_chars(line.data(), line.data() + line.size() - 1, answer.runner_up).ptr;
-  *end = '\n';
-  return deliver(out_fd, err_fd, {line.data(), static_cast<std::size_t>(end + 1 - line.data())});
+  return answer_input(best_kernel(), in_fd, out_fd, err_fd);
 }
 
 int terminate_err_fd = STDERR_FILENO;
@@ -159,16 +175,32 @@ std::terminate_handler default_terminate = nullptr;
   std::abort();
 }
 
-}  // namespace
-
-int run(int argc, char* const* argv, int in_fd, int out_fd, int err_fd) {
+// Runs body with memory that runs out ending it as a clean error.
+template <class Body>
+int ending_out_of_memory_cleanly(int err_fd, const Body& body) {
   terminate_err_fd = err_fd;
-  default_terminate = std::set_terminate(on_terminate);
+  // A second run in the same process finds its own handler installed.
+  if (const std::terminate_handler previous = std::set_terminate(on_terminate);
+      previous != on_terminate) {
+    default_terminate = previous;
+  }
   try {
-    return run_options_and_input(argc, argv, in_fd, out_fd, err_fd);
+    return body();
   } catch (const std::bad_alloc&) {
     return complain(err_fd, exit_failure, "out of memory");
   }
+}
+
+}  // namespace
+
+int run(int argc, char* const* argv, int in_fd, int out_fd, int err_fd) {
+  return ending_out_of_memory_cleanly(
+      err_fd, [&] { return run_options_and_input(argc, argv, in_fd, out_fd, err_fd); });
+}
+
+int run_with_kernel(kernel choice, int in_fd, int out_fd, int err_fd) {
+  return ending_out_of_memory_cleanly(err_fd,
+                                      [&] { return answer_input(choice, in_fd, out_fd, err_fd); });
 }
 
 }  // namespace runner_up

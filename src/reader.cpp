@@ -1,6 +1,7 @@
 #include "reader.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,16 @@ namespace {
 
 }  // namespace
 
+int wait_until_ready(int fd, short events) noexcept {
+  pollfd wanted{fd, events, 0};
+  // Readiness, a hang-up or an error all end the wait: the next read or
+  // write then tells which.
+  while (::poll(&wanted, 1, -1) < 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
 fd_source::fd_source(int fd) noexcept : fd_(fd) {
 #ifdef F_SETPIPE_SZ
   struct stat info {};
@@ -32,7 +43,15 @@ std::size_t fd_source::read(char* buffer, std::size_t size) {
   for (;;) {
     const ssize_t got = ::read(fd_, buffer, size);
     if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "read");
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      // A descriptor left non-blocking (a shared pipe or terminal) that is
+      // empty for now: wait for the writer, as a blocking read would.
+      if (const int error = wait_until_ready(fd_, POLLIN)) {
+        throw std::system_error(error, std::generic_category(), "poll");
+      }
+    } else if (errno != EINTR) {
+      throw std::system_error(errno, std::generic_category(), "read");
+    }
   }
 }
 

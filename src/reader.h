@@ -22,7 +22,12 @@ class byte_source {
   virtual bool unread(std::size_t /*count*/) noexcept { return false; }
 };
 
-// A file descriptor, read with read(2). It is not closed here.
+// Waits until fd is ready for `events` (poll(2)'s POLLIN or POLLOUT), or has
+// hung up or failed. Returns 0, or the errno of a poll that failed.
+int wait_until_ready(int fd, short events) noexcept;
+
+// A file descriptor, read with read(2), waiting with poll(2) when it is
+// non-blocking and empty. It is not closed here.
 class fd_source final : public byte_source {
  public:
   // On a pipe, asks for a larger pipe buffer: the writer then runs ahead

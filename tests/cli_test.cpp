@@ -54,7 +54,7 @@ std::string error(const std::string& message) {
 }
 
 std::string usage(const std::string& message) {
-  return error(message + "; try 'runner-up --help' for more information");
+  return error(message + "; try \"runner-up --help\" for more information");
 }
 
 const std::string range = "is out of range (-2147483648 to 2147483647): ";
@@ -213,19 +213,19 @@ INSTANTIATE_TEST_SUITE_P(
         cli_case{"version_with_argument",
                  "1 3 7",
                  "",
-                 usage("option '--version' doesn't allow an argument"),
+                 usage("option \"--version\" doesn't allow an argument"),
                  2,
                  {"--version=1"}},
         cli_case{"abbreviation_with_argument",
                  "1 3 7",
                  "",
-                 usage("option '--help' doesn't allow an argument"),
+                 usage("option \"--help\" doesn't allow an argument"),
                  2,
                  {"--he=x"}},
         cli_case{"ambiguous",
                  "1 3 7",
                  "",
-                 usage("option \"--=1\" is ambiguous; possibilities: '--help' '--version'"),
+                 usage("option \"--=1\" is ambiguous; possibilities: \"--help\" \"--version\""),
                  2,
                  {"--=1"}},
         cli_case{
@@ -234,7 +234,39 @@ INSTANTIATE_TEST_SUITE_P(
             "operand_after_dashes", "1 3 7", "", usage("extra operand \"-h\""), 2, {"--", "-h"}},
         cli_case{
             "dashes_after_dashes", "1 3 7", "", usage("extra operand \"--\""), 2, {"--", "--"}},
-        cli_case{"lone_dash", "1 3 7", "", usage("extra operand \"-\""), 2, {"-"}}),
+        cli_case{"lone_dash", "1 3 7", "", usage("extra operand \"-\""), 2, {"-"}},
+        // Arguments are quoted as input is: cut at 32 bytes, other bytes escaped.
+        cli_case{"operand_32",
+                 "1 3 7",
+                 "",
+                 usage("extra operand \"" + std::string(32, 'a') + "\""),
+                 2,
+                 {std::string(32, 'a')}},
+        cli_case{"long_operand",
+                 "1 3 7",
+                 "",
+                 usage("extra operand \"" + std::string(32, 'a') + "\"..."),
+                 2,
+                 {std::string(131000, 'a')}},
+        cli_case{"long_unknown_option",
+                 "1 3 7",
+                 "",
+                 usage("unrecognized option \"--" + std::string(30, 'b') + "\"..."),
+                 2,
+                 {"--" + std::string(31, 'b')}},
+        cli_case{"long_ambiguous",
+                 "1 3 7",
+                 "",
+                 usage("option \"--=" + std::string(29, 'x') +
+                       "\"... is ambiguous; possibilities: \"--help\" \"--version\""),
+                 2,
+                 {"--=" + std::string(40, 'x')}},
+        cli_case{"operand_bytes",
+                 "1 3 7",
+                 "",
+                 usage("extra operand \"\\xFF\\\"\\x01\""),
+                 2,
+                 {"\xff\"\x01"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // A pipe whose writer stays: the answer or the error must come from the bytes
@@ -314,6 +346,27 @@ TEST(CliFaults, InputThroughAPipeInSmallPiecesWithPauses) {
     options.pause_us = 300;
     const auto result = run_child(RUNNER_UP_EXE, {}, options);
     EXPECT_EQ(result.out, answer) << piece;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+  }
+}
+
+// Standard streams left non-blocking, as a parent may leave a shared pipe:
+// an empty input and a full output are waited for, not errors.
+TEST(CliFaults, NonBlockingPipesThatPause) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--help"}}) {
+    child_options options;
+    options.input = "3\n4 2 3 1\n10 5 9 7\n";
+    options.in = stream::pieces;
+    options.piece = 3;
+    options.out = stream::full_pipe;
+    options.nonblocking = true;
+    const auto result = run_child(RUNNER_UP_EXE, args, options);
+    if (args.empty()) {
+      EXPECT_EQ(result.out, "1\n");
+    } else {
+      EXPECT_TRUE(result.out.starts_with("Usage: runner-up [OPTION]\n")) << result.out;
+    }
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
   }
@@ -419,6 +472,24 @@ TEST(CliMemory, EveryLimitBelowTheNeedIsACleanError) {
     }
     EXPECT_GT(clean, 0) << data;
   }
+}
+
+// The README's example, through a shell as typed there: how many ratings fit
+// depends on the system's use of the address space, the rest does not.
+TEST(CliMemory, TheReadmeExample) {
+  const std::string command =
+      "(ulimit -v 20000; { echo 24; yes 5 | head -n 16777216; } | " RUNNER_UP_PLAIN_EXE ")";
+  const auto result = run_child("/bin/sh", {"-c", command}, {});
+  const std::string start = "runner-up: out of memory after reading ";
+  const std::string end = " of 16777216 ratings\n";
+  ASSERT_TRUE(result.err.starts_with(start) && result.err.ends_with(end)) << result.err;
+  const std::string count =
+      result.err.substr(start.size(), result.err.size() - start.size() - end.size());
+  ASSERT_FALSE(count.empty());
+  EXPECT_EQ(count.find_first_not_of("0123456789"), std::string::npos) << count;
+  EXPECT_LT(std::stoll(count), 16777216);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.status, 1);
 }
 
 TEST(CliMemory, ShortInputAfterAHugeHeaderNeedsLittleMemory) {

@@ -1,6 +1,9 @@
 // Every kernel of the block reader gives exactly the portable results.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -192,7 +195,10 @@ TEST_P(Kernels, LongNumbersInBlocks) {
        {"000000000012345", "0000000000012345", "00000000000012345", "-000000002147483648",
         "1000000000000000", "10000000000000000", "100000000000000000", "+00000000000000002",
         // Just outside the range, with and without leading zeros.
-        "2147483648", "-2147483649", "00002147483648", "-0002147483649", "9999999999"}) {
+        "2147483648", "-2147483649", "00002147483648", "-0002147483649", "9999999999",
+        // Eleven and twelve digits, the first not a zero: out of range by their length.
+        "10000000000", "-10000000000", "+99999999999", "-21474836470", "100000000000",
+        "-123456789012", "+214748364800"}) {
     // One-digit company too: or-ed with theirs, a long number's length shows as it is.
     for (const std::string company : {"7 -13 ", "7 "}) {
       for (std::size_t shift = 0; shift < 64; ++shift) {
@@ -210,6 +216,107 @@ TEST_P(Kernels, LongNumbersInBlocks) {
         EXPECT_EQ(k.read_half(in, list, 100), expected.last) << long_number << ", shift " << shift;
         ASSERT_EQ(ratings_of(list), expected.values) << long_number << ", shift " << shift;
       }
+    }
+  }
+}
+
+// Reads the numbers of text with the kernel as the program does, in one call
+// that asks for all of them, and holds values and what the reader leaves to
+// the source against the one-at-a-time reader; then asks for one more, and
+// holds the status and quote of what stops it.
+void expect_as_one_at_a_time(const kernel_entry& k, const std::string& text,
+                             const std::string& where) {
+  const testing::read_all_result expected = testing::read_all(text);
+  const auto count = static_cast<std::int64_t>(expected.values.size());
+  std::string rest;
+  {
+    memory_source source(text);
+    reader in(source);
+    std::int32_t value = 0;
+    for (std::int64_t i = 0; i < count; ++i)
+      ASSERT_EQ(in.next(value), token_status::ok);
+    in.give_back();
+    rest = source.rest();
+  }
+  {
+    memory_source source(text);
+    reader in(source);
+    participant_list list;
+    ASSERT_EQ(k.read_half(in, list, count), token_status::ok) << k.name << ", " << where;
+    ASSERT_EQ(ratings_of(list), expected.values) << k.name << ", " << where;
+    in.give_back();
+    ASSERT_EQ(source.rest(), rest) << k.name << ", " << where;
+  }
+  memory_source source(text);
+  reader in(source);
+  participant_list list;
+  ASSERT_EQ(k.read_half(in, list, count + 1), expected.last) << k.name << ", " << where;
+  ASSERT_EQ(ratings_of(list), expected.values) << k.name << ", " << where;
+  if (expected.last != token_status::end_of_input) {
+    ASSERT_EQ(in.quote(), expected.quote) << k.name << ", " << where;
+  }
+}
+
+// In the texts below the first number is read alone, as the buffer is
+// empty until then: the blocks start right after it, and the spaces after it
+// shift the rest of the text over every place in a block.
+
+// A block of one-digit numbers whose last one runs on into the next block
+// by one digit or more: read as the number it is, at every place of the
+// block's end. The next block is one-digit numbers again.
+TEST_P(Kernels, LongerNumberAfterOneDigitOnesAtABlockEnd) {
+  const kernel_entry& k = GetParam();
+  for (const std::string run_on : {"2", "23", "234", "2345678901", "-2"}) {
+    for (std::size_t shift = 0; shift < 64; ++shift) {
+      std::string text(shift + 1, ' ');
+      text[0] = '9';
+      for (int i = 0; i < 40; ++i)
+        text += " 1";
+      text += run_on;
+      for (int i = 0; i < 40; ++i)
+        text += " 3";
+      text += std::string(100, ' ');
+      expect_as_one_at_a_time(k, text, run_on + ", shift " + std::to_string(shift));
+    }
+  }
+}
+
+// Bad text after numbers, at every offset of two blocks with more than a
+// block's reach of text after it: the whole-block path sees it there, and
+// must leave it, and the quote, to the one-at-a-time reader.
+TEST_P(Kernels, BadTokensAtEveryOffsetOfABlock) {
+  const kernel_entry& k = GetParam();
+  for (const std::string bad : {"-", "+", "-x", "+-1", "- 5", "x", "5x", "-2147483649"}) {
+    for (const bool numbers_before : {false, true}) {
+      for (std::size_t at = 2; at < 131; ++at) {
+        // Spaces, or one-digit numbers, up to the bad text.
+        std::string text(at, ' ');
+        text[0] = '9';
+        for (std::size_t i = 2; numbers_before && i + 1 < at; i += 2)
+          text[i] = '7';
+        text += bad + " 5 7" + std::string(100, ' ');
+        expect_as_one_at_a_time(k, text,
+                                ""
+                                " + bad + "
+                                " at " +
+                                    std::to_string(at) + (numbers_before ? " after numbers" : ""));
+      }
+    }
+  }
+}
+
+// A number across a block boundary, then a block with nothing but its end
+// and spaces, then less than a block's reach of numbers: the values, and the
+// place where reading stops, at every shift and for gaps around a block.
+TEST_P(Kernels, BlockOfSpacesAfterANumberThatRunsOn) {
+  const kernel_entry& k = GetParam();
+  for (const int gap : {60, 63, 64, 65, 66, 70, 100, 127, 128, 140}) {
+    for (std::size_t shift = 0; shift < 128; ++shift) {
+      std::string text(shift + 2, ' ');
+      text[0] = '3';
+      text += "1 2 34" + std::string(static_cast<std::size_t>(gap), ' ') + "5 6 7 8 100 tail";
+      expect_as_one_at_a_time(k, text,
+                              "gap " + std::to_string(gap) + ", shift " + std::to_string(shift));
     }
   }
 }
@@ -343,6 +450,32 @@ TEST(KernelDispatch, TheKernelAskedForRuns) {
   }
   memory_source source(text);
   EXPECT_EQ(find_runner_up(source).used, fastest);
+}
+
+// Dispatch on a processor named from outside: RUNNER_UP_EXPECT_KERNEL, set
+// by .ci/emulated-x86 for each processor model it emulates, names the kernel
+// that must be chosen there. The kernels before it in the table must be
+// supported and those after it not, so that a support check that is always
+// true, or always false, fails on some model. Unset, the test only says
+// which kernel was chosen.
+TEST(KernelDispatch, ChoosesTheKernelExpectedOnThisProcessor) {
+  const kernel_entry& chosen = kernel_for(best_kernel());
+  std::printf("dispatch chose the %.*s kernel\n", static_cast<int>(chosen.name.size()),
+              chosen.name.data());
+  const char* const expected = std::getenv("RUNNER_UP_EXPECT_KERNEL");
+  if (expected == nullptr) GTEST_SKIP() << "RUNNER_UP_EXPECT_KERNEL is not set";
+  EXPECT_EQ(chosen.name, expected);
+  const auto kernels = all_kernels();
+  const auto named = std::find_if(kernels.begin(), kernels.end(),
+                                  [&](const kernel_entry& k) { return k.name == expected; });
+  ASSERT_NE(named, kernels.end()) << "no kernel named " << expected;
+  for (auto k = kernels.begin(); k != kernels.end(); ++k)
+    EXPECT_EQ(k->supported(), k <= named) << k->name;
+  // The program reads with it.
+  memory_source source("1 5 6\n");
+  const kernel_verdict v = find_runner_up(source);
+  EXPECT_EQ(v.error, "");
+  EXPECT_EQ(v.used, named->kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Kernels,

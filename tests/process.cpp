@@ -47,7 +47,8 @@ class temp_file {
 };
 
 // In the child: puts what `kind` names on `fd`; `pipe_end` is the child's end
-// of the pipe for pieces, held_open and gone, or the parent's file for shared_file.
+// of the pipe for pieces, held_open, gone and full_pipe, or the parent's file
+// for shared_file.
 void place(int fd, stream kind, const std::string& path, int flags, int pipe_end) {
   int opened = -1;
   switch (kind) {
@@ -61,6 +62,7 @@ void place(int fd, stream kind, const std::string& path, int flags, int pipe_end
     case stream::held_open:
     case stream::shared_file:
     case stream::gone:
+    case stream::full_pipe:
       opened = pipe_end;
       break;
     case stream::dev_full:
@@ -116,9 +118,26 @@ child_result run_child(const std::string& program, const std::vector<std::string
   int in_pipe[2] = {-1, -1};
   int out_pipe[2] = {-1, -1};
   const bool in_is_pipe = options.in == stream::pieces || options.in == stream::held_open;
-  if ((in_is_pipe && ::pipe(in_pipe) != 0) ||
-      (options.out == stream::gone && ::pipe(out_pipe) != 0)) {
+  const bool out_is_pipe = options.out == stream::gone || options.out == stream::full_pipe;
+  if ((in_is_pipe && ::pipe(in_pipe) != 0) || (out_is_pipe && ::pipe(out_pipe) != 0)) {
     throw std::runtime_error("pipe failed");
+  }
+  // The read end and the write end are open files of their own: the flag is
+  // the child's alone.
+  for (const int child_end : {in_pipe[0], out_pipe[1]}) {
+    if (options.nonblocking && child_end >= 0 &&
+        ::fcntl(child_end, F_SETFL, ::fcntl(child_end, F_GETFL) | O_NONBLOCK) != 0) {
+      throw std::runtime_error("fcntl failed");
+    }
+  }
+  std::size_t filled = 0;  // of a full_pipe, before the child writes
+  if (options.out == stream::full_pipe) {
+    const int flags = ::fcntl(out_pipe[1], F_GETFL);
+    ::fcntl(out_pipe[1], F_SETFL, flags | O_NONBLOCK);
+    const std::string page(4096, '.');
+    for (ssize_t put = 0; (put = ::write(out_pipe[1], page.data(), page.size())) > 0;)
+      filled += static_cast<std::size_t>(put);
+    ::fcntl(out_pipe[1], F_SETFL, flags);
   }
   const int shared = options.in == stream::shared_file ? ::open(in.path().c_str(), O_RDONLY) : -1;
   if (options.in == stream::shared_file && shared < 0) throw std::runtime_error("open failed");
@@ -131,6 +150,7 @@ child_result run_child(const std::string& program, const std::vector<std::string
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     if (in_pipe[1] >= 0) ::close(in_pipe[1]);
+    if (out_pipe[0] >= 0) ::close(out_pipe[0]);
     place(STDERR_FILENO, stream::capture, err.path(), O_WRONLY | O_TRUNC, -1);
     place(STDIN_FILENO, options.in, in.path(), O_RDONLY, shared >= 0 ? shared : in_pipe[0]);
     place(STDOUT_FILENO, options.out, out.path(), O_WRONLY | O_TRUNC, out_pipe[1]);
@@ -158,12 +178,19 @@ child_result run_child(const std::string& program, const std::vector<std::string
     }
     if (options.in == stream::pieces) ::close(in_pipe[1]);
   }
+  std::string drained;
+  if (options.out == stream::full_pipe) {
+    ::usleep(static_cast<useconds_t>(options.pause_us));
+    drained = rest_of(out_pipe[0]);
+    ::close(out_pipe[0]);
+  }
   const int wait_status = wait_for(pid, options.timeout_ms);
   if (options.in == stream::held_open) ::close(in_pipe[1]);
   ::signal(SIGPIPE, previous);
 
   child_result result;
-  result.out = out.contents();
+  result.out = options.out == stream::full_pipe ? drained.substr(std::min(filled, drained.size()))
+                                                : out.contents();
   result.err = err.contents();
   if (shared >= 0) {
     result.unread = rest_of(shared);

@@ -13,7 +13,19 @@ namespace runner_up::testing {
 // shared_file: stdin is the file holding `input`, opened by the parent, so
 //   that the offset the child leaves tells what it left unread.
 // gone: stdout is a pipe whose reader has already gone away.
-enum class stream { capture, closed, dev_full, directory, pieces, held_open, shared_file, gone };
+// full_pipe: stdout is a pipe that is full when the child starts; the parent
+//   reads it only after a pause (pause_us), then to its end.
+enum class stream {
+  capture,
+  closed,
+  dev_full,
+  directory,
+  pieces,
+  held_open,
+  shared_file,
+  gone,
+  full_pipe
+};
 
 struct child_options {
   std::string input;  // fed on stdin when in is capture or pieces
@@ -22,6 +34,7 @@ struct child_options {
   unsigned long address_space = 0;  // RLIMIT_AS in bytes, 0 for none
   unsigned long data_limit = 0;     // RLIMIT_DATA in bytes, 0 for none
   bool ignore_sigpipe = false;      // start the child with SIGPIPE ignored
+  bool nonblocking = false;         // O_NONBLOCK on the child's ends of the pipes
   std::size_t piece = 7;            // for pieces: bytes per write
   int pause_us = 2000;              // for pieces: microseconds between writes
   int timeout_ms = 30000;           // then the child is killed (status 128 + SIGKILL)

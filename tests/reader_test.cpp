@@ -276,6 +276,30 @@ TEST(Reader, GivesBackWhatItReadAhead) {
   EXPECT_EQ(rest.values, (std::vector<std::int32_t>{8, 9}));
 }
 
+// A source that cannot take bytes back, as a pipe cannot: they stay in the
+// reader, and reading on gives the rest all the same, wherever the reads end.
+TEST(Reader, WhatTheSourceCannotTakeBackIsStillRead) {
+  class no_unread final : public byte_source {
+   public:
+    no_unread(std::string_view text, std::size_t chunk) : inner_(text, chunk) {}
+    std::size_t read(char* buffer, std::size_t size) override { return inner_.read(buffer, size); }
+
+   private:
+    memory_source inner_;
+  };
+  for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, SIZE_MAX}) {
+    no_unread source("7 8 9 10", chunk);
+    reader in(source, 64);
+    std::int32_t value = 0;
+    std::vector<std::int32_t> values;
+    for (int turn = 0; in.next(value) == token_status::ok; ++turn) {
+      values.push_back(value);
+      in.give_back();
+    }
+    EXPECT_EQ(values, (std::vector<std::int32_t>{7, 8, 9, 10})) << chunk;
+  }
+}
+
 TEST(Reader, SourceFailureIsReportedWithTheSystemReason) {
   const int dir = ::open("/", O_RDONLY | O_DIRECTORY);
   ASSERT_GE(dir, 0);

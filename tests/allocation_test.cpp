@@ -1,0 +1,99 @@
+// Memory that runs out at a chosen allocation, in this process (see
+// failing_new.h). The messages must name the step that failed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "failing_new.h"
+#include "reader.h"
+#include "read_tournament.h"
+
+namespace runner_up {
+namespace {
+
+using testing::allocation_fault;
+using testing::fault;
+using testing::reads;
+
+// The input in parcels, the first of them the number of rounds and the space
+// after it, counting the reads.
+class counted_source final : public byte_source {
+ public:
+  explicit counted_source(std::vector<std::string> parcels) : parcels_(std::move(parcels)) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    ++reads;
+    if (next_ == parcels_.size()) return 0;
+    const std::string& parcel = parcels_[next_++];
+    const std::size_t count = std::min(size, parcel.size());
+    std::copy_n(parcel.data(), count, buffer);
+    return count;
+  }
+
+ private:
+  std::vector<std::string> parcels_;
+  std::size_t next_ = 0;
+};
+
+const std::vector<std::string> four = {"2 ", "1 2 3 4\n"};
+
+verdict answer_with(const allocation_fault& armed) {
+  counted_source source(four);
+  reads = 0;
+  fault = armed;
+  verdict v;
+  try {
+    v = find_runner_up(source);
+  } catch (...) {
+    fault = {};
+    throw;
+  }
+  const bool failed = fault.failed;
+  fault.countdown = -1;
+  if (!failed) v.error = "(no allocation failed)";
+  return v;
+}
+
+TEST(OutOfMemory, BeforeTheNumberOfRounds) {
+  // The very first allocation is the input buffer's.
+  const verdict v = answer_with({.countdown = 0});
+  EXPECT_EQ(v.error, "out of memory before reading the number of rounds");
+  EXPECT_EQ(fault.reads_at_failure, 0);
+}
+
+TEST(OutOfMemory, FirstAllocationAfterTheNumberOfRounds) {
+  // The number of rounds comes in the first read; the ratings' lists come after it.
+  const verdict v = answer_with({.countdown = 0, .after_reads = 1});
+  EXPECT_EQ(v.error, "out of memory after reading 0 of 4 ratings");
+}
+
+// Each allocation in turn: a clean error that says how far the program got
+// (before the number of rounds exactly when nothing had been read), and once
+// no allocation is left to fail, the answer.
+TEST(OutOfMemory, EveryAllocationInTurn) {
+  const std::vector<std::string> after = {"out of memory after reading 0 of 4 ratings",
+                                          "out of memory after reading 2 of 4 ratings",
+                                          "out of memory after reading 4 of 4 ratings"};
+  long n = 0;
+  for (;; ++n) {
+    const verdict v = answer_with({.countdown = n});
+    if (v.error == "(no allocation failed)") break;
+    if (fault.reads_at_failure == 0) {
+      EXPECT_EQ(v.error, "out of memory before reading the number of rounds") << n;
+    } else {
+      EXPECT_NE(std::find(after.begin(), after.end(), v.error), after.end()) << n << ' ' << v.error;
+    }
+    // Where even the message cannot be had, the plain words.
+    const verdict none_left = answer_with({.countdown = n, .all = true});
+    EXPECT_EQ(none_left.error, "out of memory") << n;
+  }
+  EXPECT_GE(n, 3);  // the buffer, and the lists of both halves
+  const verdict v = answer_with({});
+  EXPECT_EQ(v.error, "(no allocation failed)");
+  EXPECT_EQ(v.runner_up, 2);
+}
+
+}  // namespace
+}  // namespace runner_up
