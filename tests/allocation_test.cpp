@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "failing_new.h"
-#include "reader.h"
 #include "read_tournament.h"
+#include "reader.h"
 
 namespace runner_up {
 namespace {
