@@ -201,7 +201,8 @@ def main():
     parser.add_argument("--runs", type=int, default=11, metavar="RUNS",
                         help="alternated runs of each program on each input (default 11)")
     parser.add_argument("--sizes", type=sizes_list, metavar="N[,N]", default=None,
-                        help="n for int32 inputs (default 20,24, none with --targets; may be empty)")
+                        help="n for int32 inputs (default 20,24, none with --targets; "
+                        "may be empty)")
     parser.add_argument("--elo", type=sizes_list, metavar="N[,N]", default=[],
                         help="n for inputs of ratings from 1000 to 3000")
     parser.add_argument("--digit", type=sizes_list, metavar="N[,N]", default=[],
