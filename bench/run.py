@@ -17,12 +17,15 @@ The ratios: rows from a file against `wc -l < file`, rows through a pipe
 (`cat file |`, with cat pinned to a processor of its own) against
 `cat file | wc -l`.
 The floor is what any reader that keeps the ratings pays before it parses:
-`floor read` (read(2) over the input in the program's 256 KiB pieces, nothing
+`floor read` (read(2) over the file in the program's 256 KiB pieces, nothing
 else) plus `floor populate` (the memory of the program's lists for 2^n
-ratings at the width that the values need, got as its segments get it); a
-row's x floor is against the floor from a file or through the pipe, as the
-row reads. The targets (benchmark figures, never timed tests) are printed
-beside the ratios they are set for.
+ratings at the width that the values need, got as its segments get it); rows
+from a file show their time against it. Through a pipe reading alone is no
+floor: a reader faster than cat finds less in the pipe at each read and makes
+more of them (the row `floor read via pipe` shows what that costs), so pipe
+rows have none.
+The targets (benchmark figures, never timed tests) are printed beside the
+ratios they are set for.
 Build first: cmake --workflow --preset bench
 
   bench/run.py                   # n = 20 and 24, ratings over the whole int32 range
@@ -198,7 +201,8 @@ def main():
     parser.add_argument("--runs", type=int, default=11, metavar="RUNS",
                         help="alternated runs of each program on each input (default 11)")
     parser.add_argument("--sizes", type=sizes_list, metavar="N[,N]", default=None,
-                        help="n for int32 inputs (default 20,24, none with --targets; may be empty)")
+                        help="n for int32 inputs (default 20,24, none with --targets; "
+                        "may be empty)")
     parser.add_argument("--elo", type=sizes_list, metavar="N[,N]", default=[],
                         help="n for inputs of ratings from 1000 to 3000")
     parser.add_argument("--digit", type=sizes_list, metavar="N[,N]", default=[],
@@ -313,8 +317,7 @@ def main():
 
         m = {name: statistics.median(t) for name, t in times.items()}
         wc = {False: m["wc -l < file"], True: m["cat | wc -l"]}
-        floors = {False: m["floor read < file"] + m[populate_name],
-                  True: m["floor read via pipe"] + m[populate_name]}
+        floor_time = m["floor read < file"] + m[populate_name]
         label = f"n={rounds} {shape}"
         for name, _, via_pipe, kernel in contenders:
             rows.append({
@@ -328,7 +331,7 @@ def main():
                 "bytes_per": peaks[name] / ratings,
                 "vs_baseline": m["baseline < file"] / m[name] if "baseline < file" in m else None,
                 "vs_wc": m[name] / wc[via_pipe],
-                "vs_floor": m[name] / floors[via_pipe],
+                "vs_floor": None if via_pipe else m[name] / floor_time,
             })
 
         budget = 4.5 * ratings + 8 * 2**20
@@ -349,8 +352,8 @@ def main():
                 file_text, pipe_text = f"{file_x:.2f}", f"{pipe_x:.2f}"
             peak = max(peaks[f"{who} < file"], peaks[f"{who} via pipe"])
             lines.append(f"{who} ({kernel}): x wc -l {file_text}; via pipe x cat | wc -l "
-                         f"{pipe_text}; x floor {file_t / floors[False]:.2f} (file), "
-                         f"{pipe_t / floors[True]:.2f} (pipe); peak {peak / 2**20:.1f} MiB of "
+                         f"{pipe_text}; x floor {file_t / floor_time:.2f}; "
+                         f"peak {peak / 2**20:.1f} MiB of "
                          f"{budget / 2**20:.1f} MiB allowed")
         # The portable kernel, where it has targets of its own.
         if f"{PORTABLE} < file" in m and form == "lines":
@@ -375,9 +378,8 @@ def main():
     print(f"runner-up benchmark: {runs_text}, medians; {os.cpu_count()} CPUs, {pinning}; "
           f"Linux {os.uname().release}")
     print(f"processor: {cpu_name}; the program as shipped runs the {shipped} kernel")
-    print("x wc -l and x floor: rows from a file against wc -l < file and the floor from the file, "
-          "rows via pipe against cat file | wc -l and the floor through the pipe; "
-          "floor = floor read + floor populate")
+    print("x wc -l: rows from a file against wc -l < file, rows via pipe against cat file | wc -l; "
+          "x floor (rows from a file): against floor read < file + floor populate")
     w = max(len("processor"), len(where))
     header = (f"{'input':<29} {'program':<20} {'processor':<{w}} {'kernel':<7} {'median s':>9} "
               f"{'MB/s':>7} {'ns/rating':>9} {'peak MiB':>9} {'B/rating':>8} {'x baseline':>10} "
@@ -386,10 +388,11 @@ def main():
     print("-" * len(header))
     for r in rows:
         vs_b = f"{r['vs_baseline']:.1f}" if r["vs_baseline"] is not None else "-"
+        vs_f = f"{r['vs_floor']:.2f}" if r["vs_floor"] is not None else "-"
         print(f"{r['input']:<29} {r['program']:<20} {where:<{w}} {r['kernel']:<7} "
               f"{r['median_s']:>9.4f} {r['mb_s']:>7.0f} {r['ns_rating']:>9.2f} "
               f"{r['peak_mib']:>9.1f} {r['bytes_per']:>8.2f} {vs_b:>10} {r['vs_wc']:>8.2f} "
-              f"{r['vs_floor']:>8.2f}")
+              f"{vs_f:>8}")
     print()
     for label, answer, lines in verdicts:
         print(f"{label}: answer {answer}; {cpu_short}, {pinning}")
