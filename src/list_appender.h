@@ -28,7 +28,8 @@ class list_appender {
   }
   void many(const std::int32_t* ratings, int count) {
     flush();
-    list_.append_ratings(ratings, static_cast<std::size_t>(count));
+    const auto n = static_cast<std::size_t>(count);
+    list_.append_ratings(ratings, n, participant_list::highest_of(ratings, n));
   }
   void flush() {
     list_.append_ratings(held_.data(), count_);

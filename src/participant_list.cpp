@@ -211,11 +211,12 @@ void participant_list::push_back(const entry& e) {
   ratings_.push_back(e.second);
 }
 
-void participant_list::append_ratings(const std::int32_t* ratings, std::size_t count) {
+void participant_list::append_ratings(const std::int32_t* ratings, std::size_t count,
+                                      std::int32_t highest) {
   if (!numbers_stored()) {
     const highest_batch before = best_;
     const std::size_t size_before = size();
-    note(highest_of(ratings, count), size_before, count);
+    note(highest, size_before, count);
     try {
       ratings_.append(ratings, count);
     } catch (...) {

@@ -162,7 +162,9 @@ class participant_list {
     note(rating, size(), 1);
     ratings_.push_back(rating);
   }
-  void append_ratings(const std::int32_t* ratings, std::size_t count);
+  void append_ratings(const std::int32_t* ratings, std::size_t count) {
+    append_ratings(ratings, count, highest_of(ratings, count));
+  }
 
   // The last participant with the highest rating: the champion of a bracket
   // of all of them when their count is a power of two. Noted batch by batch
@@ -209,7 +211,7 @@ class participant_list {
   // count ratings from position `first` on, the highest of them `highest`,
   // are stored or about to be.
   void note(std::int32_t highest, std::size_t first, std::size_t count) noexcept {
-    if (count != 0 && highest >= best_.rating) best_ = {highest, first, first + count};
+    if (highest >= best_.rating) best_ = {highest, first, first + count};
   }
   [[nodiscard]] static std::int32_t highest_of(const std::int32_t* ratings,
                                                std::size_t count) noexcept {
@@ -218,6 +220,10 @@ class participant_list {
       best = std::max(best, ratings[i]);
     return best;
   }
+
+  // append_ratings for ratings whose highest is known: the block reader finds
+  // it in instructions of its own kernel.
+  void append_ratings(const std::int32_t* ratings, std::size_t count, std::int32_t highest);
 
   // Where a batch of up to `count` ratings may be parsed in place, at the end
   // of the list, so that they need no copy: in a segment of four bytes a value
