@@ -341,6 +341,11 @@ TEST_P(Kernels, ChampionNotedWhileReading) {
     while (expected.size() < total) {
       const auto tie = static_cast<std::int32_t>(rng() % 4);
       expected.push_back(expected.size() < c.narrow ? tie : (1 << 20) + tie);
+      // The highest of all, early and twice inside a batch late in the text.
+      if (c.first != 1 << 30 && (expected.size() == 10 || expected.size() == total - 2500 ||
+                                 expected.size() == total - 2496)) {
+        expected.back() = 1 << 21;
+      }
       text += ' ' + std::to_string(expected.back());
     }
     text += '\n';
