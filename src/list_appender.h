@@ -28,11 +28,10 @@ class list_appender {
   }
   void many(const std::int32_t* ratings, int count) {
     flush();
-    const auto n = static_cast<std::size_t>(count);
-    list_.append_ratings(ratings, n, participant_list::highest_of(ratings, n));
+    list_.append_batch(ratings, static_cast<std::size_t>(count));
   }
   void flush() {
-    list_.append_ratings(held_.data(), count_);
+    list_.append_batch(held_.data(), count_);
     count_ = 0;
   }
 

@@ -111,6 +111,34 @@ class int32_segments {
   }
   // The values written to room_in_place(count), count or fewer, are stored.
   void took_in_place(std::size_t count) noexcept { size_ += count; }
+  // Appends values[0 .. count), whose magnitude_bits or-ed are `bits`, where
+  // the last segment has the room and the width for them: inline, so that the
+  // block reader narrows them in instructions of its own kernel. False, and
+  // nothing stored, where append() must grow the list first.
+  bool append_in_room(const std::int32_t* values, std::size_t count, std::uint32_t bits) noexcept {
+    if (count == 0 || capacity_ - size_ < count) return false;
+    const segment& last = segments_.back();
+    if (width_for(bits) > last.width) return false;
+    void* const at = static_cast<char*>(last.data) + (size_ % segment_size) * last.width;
+    switch (last.width) {
+      case 1:
+        narrow(static_cast<std::int8_t*>(at), values, count);
+        break;
+      case 2:
+        narrow(static_cast<std::int16_t*>(at), values, count);
+        break;
+      default:
+        narrow(static_cast<std::int32_t*>(at), values, count);
+        break;
+    }
+    size_ += count;
+    return true;
+  }
+  template <class To>
+  static void narrow(To* to, const std::int32_t* from, std::size_t count) noexcept {
+    for (std::size_t i = 0; i < count; ++i)
+      to[i] = static_cast<To>(from[i]);
+  }
 
   struct segment {
     void* data;
@@ -232,6 +260,23 @@ class participant_list {
   [[nodiscard]] std::int32_t* room_in_place(std::size_t count) const noexcept {
     return numbers_stored() ? nullptr : ratings_.room_in_place(count);
   }
+  // Appends a batch of ratings; what the common case needs is inline (see
+  // int32_segments::append_in_room).
+  void append_batch(const std::int32_t* ratings, std::size_t count) {
+    std::uint32_t bits = 0;
+    std::int32_t highest = std::numeric_limits<std::int32_t>::min();
+    for (std::size_t i = 0; i < count; ++i) {
+      bits |= int32_segments::magnitude_bits(ratings[i]);
+      highest = std::max(highest, ratings[i]);
+    }
+    const std::size_t first = size();
+    if (!numbers_stored() && ratings_.append_in_room(ratings, count, bits)) {
+      note(highest, first, count);
+      return;
+    }
+    append_ratings(ratings, count, highest);
+  }
+
   // The first count values at room_in_place() are appended.
   void took_in_place(const std::int32_t* ratings, std::size_t count) noexcept {
     note(highest_of(ratings, count), size(), count);
