@@ -321,7 +321,13 @@ TEST(ParticipantList, AnEmptiedListForgetsItsChampion) {
 TEST(ListAppender, BatchesInPlaceAndCopiedKeepTheValuesAndTheChampion) {
   constexpr std::size_t reach = 296;             // what the block reader asks room for
   enum class way { copied, no_room, in_place };  // copied: whether or not there is room
-  enum class kind { narrow, wide, mixed, low };  // mixed: narrow, then wide from the middle
+  enum class kind {
+    narrow,
+    two_bytes,
+    wide,
+    mixed,
+    low
+  };  // mixed: narrow, then wide from the middle
   struct step {
     way how;
     std::size_t count;
@@ -342,6 +348,8 @@ TEST(ListAppender, BatchesInPlaceAndCopiedKeepTheValuesAndTheChampion) {
       {way::in_place, 287, kind::wide, 0, true},
       {way::no_room, 9, kind::wide, 0, true},  // fills a full-size segment exactly
       {way::no_room, 50, kind::narrow},        // a new one, of one byte a value
+      {way::no_room, 30, kind::two_bytes},     // widened to two
+      {way::no_room, 30, kind::two_bytes},
       {way::no_room, 20, kind::mixed, 0, true},
       {way::in_place, 100, kind::low, 2, true},
   };
@@ -355,7 +363,10 @@ TEST(ListAppender, BatchesInPlaceAndCopiedKeepTheValuesAndTheChampion) {
       // Every fourth value of a kind is its highest: ties in every batch.
       const auto tie = static_cast<std::int32_t>(i % 4);
       const bool wide = s.values == kind::wide || (s.values == kind::mixed && i >= s.count / 2);
-      values.push_back(s.values == kind::low ? -7 + tie : wide ? (1 << 20) + tie : 3 + tie);
+      values.push_back(s.values == kind::low         ? -7 + tie
+                       : s.values == kind::two_bytes ? 1000 + tie
+                       : wide                        ? (1 << 20) + tie
+                                                     : 3 + tie);
     }
     std::int32_t* const room = append.room(reach);
     if (s.how != way::copied) {
@@ -383,7 +394,7 @@ TEST(ListAppender, BatchesInPlaceAndCopiedKeepTheValuesAndTheChampion) {
   EXPECT_EQ(width_at(list.ratings(), 0), 4U);
   EXPECT_EQ(width_at(list.ratings(), segment), 4U);
   EXPECT_EQ(list.champion(), last_highest(list));
-  EXPECT_EQ(list.champion().first, static_cast<std::int32_t>(segment + 50 + 19 + 1));
+  EXPECT_EQ(list.champion().first, static_cast<std::int32_t>(segment + 110 + 19 + 1));
 }
 
 TEST(ParticipantList, EqualityLooksAtEveryEntry) {
