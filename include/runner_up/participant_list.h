@@ -209,7 +209,8 @@ class participant_list {
   friend class list_appender;
 
   // The latest batch of appended ratings that holds the highest rating so
-  // far: positions first .. last. A list moved from is left as empty ones are.
+  // far: positions first to last - 1. A list moved from is left as an empty
+  // one is.
   struct highest_batch {
     std::int32_t rating = std::numeric_limits<std::int32_t>::min();
     std::size_t first = 0;
@@ -219,7 +220,10 @@ class participant_list {
     highest_batch(std::int32_t r, std::size_t f, std::size_t l) noexcept
         : rating(r), first(f), last(l) {}
     highest_batch(const highest_batch&) noexcept = default;
-    highest_batch(highest_batch&& other) noexcept : highest_batch(other) { other.forget(); }
+    highest_batch(highest_batch&& other) noexcept
+        : rating(other.rating), first(other.first), last(other.last) {
+      other.forget();
+    }
     highest_batch& operator=(const highest_batch&) noexcept = default;
     highest_batch& operator=(highest_batch&& other) noexcept {
       if (this != &other) {
