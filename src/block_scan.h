@@ -74,15 +74,17 @@ struct block_scan {
   [[gnu::always_inline]] static std::int64_t read_whole_blocks(reader& in, std::int64_t count,
                                                                Sink& sink) {
     constexpr int batch = static_cast<int>(append_batch);
-    std::int32_t pending[static_cast<std::size_t>(batch + block_size / 2 + 8)];
+    constexpr std::size_t reach = static_cast<std::size_t>(batch + block_size / 2 + 8);
+    std::int32_t pending[reach];
     const char* block = in.pos_;
     const char* taken = in.pos_;
     std::uint64_t after_space = 1;
     while (in.end_ - block >= Kernel::block_reach) {
       int held = 0;
       bool plain = true;
+      std::int32_t* const values = batch_room(sink, pending, reach);
       do {
-        const block_numbers found = Kernel::parse_block(block, after_space, pending + held);
+        const block_numbers found = Kernel::parse_block(block, after_space, values + held);
         if (found.count < 0) {
           plain = false;
           break;
@@ -99,7 +101,7 @@ struct block_scan {
         if (found.count > 0) taken = block + found.last_end;
         block += block_size;
       } while (held < batch && in.end_ - block >= Kernel::block_reach);
-      hand_over(sink, pending, held);
+      hand_over(sink, values, pending, held);
       if (count == 0) break;
       if (!plain) {
         if (!read_each<Kernel>(in, block, after_space, count, sink, taken)) return count;
@@ -153,9 +155,28 @@ struct block_scan {
     return true;
   }
 
-  // A sink may take a batch at once, through a call that need not be inlined.
+  // Where a batch is parsed to: in place, if the sink has room for all that
+  // the parser may write (`reach` values), else `pending`.
   template <class Sink>
-  [[gnu::always_inline]] static void hand_over(Sink& sink, const std::int32_t* values, int count) {
+  [[gnu::always_inline]] static std::int32_t* batch_room(Sink& sink, std::int32_t* pending,
+                                                         std::size_t reach) {
+    if constexpr (requires { sink.room(reach); }) {
+      if (std::int32_t* const room = sink.room(reach)) return room;
+    }
+    return pending;
+  }
+
+  // A batch parsed in place is only counted; one in `pending` the sink may
+  // take at once, through a call that need not be inlined.
+  template <class Sink>
+  [[gnu::always_inline]] static void hand_over(Sink& sink, const std::int32_t* values,
+                                               const std::int32_t* pending, int count) {
+    if constexpr (requires { sink.took(values, count); }) {
+      if (values != pending) {
+        sink.took(values, count);
+        return;
+      }
+    }
     if constexpr (requires { sink.many(values, count); }) {
       sink.many(values, count);
     } else {

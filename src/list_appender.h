@@ -28,11 +28,23 @@ class list_appender {
   }
   void many(const std::int32_t* ratings, int count) {
     flush();
-    list_.append_ratings(ratings, static_cast<std::size_t>(count));
+    list_.append_batch(ratings, static_cast<std::size_t>(count));
   }
   void flush() {
-    list_.append_ratings(held_.data(), count_);
+    list_.append_batch(held_.data(), count_);
     count_ = 0;
+  }
+
+  // Where the block reader may parse a batch of up to `count` values in
+  // place, after the ratings held back; nullptr where the list has no such
+  // room (see participant_list::room_in_place).
+  [[nodiscard]] std::int32_t* room(std::size_t count) {
+    if (count_ != 0) flush();
+    return list_.room_in_place(count);
+  }
+  // The first count values parsed to room() are appended.
+  void took(const std::int32_t* values, int count) noexcept {
+    list_.took_in_place(values, static_cast<std::size_t>(count));
   }
 
  private:

@@ -207,21 +207,42 @@ void participant_list::push_back(const entry& e) {
   // Room for the rating first, so that a failure leaves both as they were.
   ratings_.make_room(e.second);
   if (numbers_stored()) numbers_.push_back(e.first);
+  note(e.second, size(), 1);
   ratings_.push_back(e.second);
 }
 
-void participant_list::append_ratings(const std::int32_t* ratings, std::size_t count) {
+void participant_list::append_ratings(const std::int32_t* ratings, std::size_t count,
+                                      std::int32_t highest) {
   if (!numbers_stored()) {
-    ratings_.append(ratings, count);
+    const highest_batch before = best_;
+    const std::size_t size_before = size();
+    note(highest, size_before, count);
+    try {
+      ratings_.append(ratings, count);
+    } catch (...) {
+      // Part of the batch may be stored: the note covers only that part.
+      best_ = before;
+      const std::size_t stored = size() - size_before;
+      note(highest_of(ratings, stored), size_before, stored);
+      throw;
+    }
     return;
   }
   for (std::size_t i = 0; i < count; ++i)
     push_rating(ratings[i]);
 }
 
+entry participant_list::champion() const noexcept {
+  std::size_t i = best_.last - 1;
+  while (ratings_[i] != best_.rating)
+    --i;
+  return (*this)[i];
+}
+
 void participant_list::clear() noexcept {
   ratings_.clear();
   numbers_.clear();
+  best_.forget();
 }
 
 bool operator==(const participant_list& a, const participant_list& b) noexcept {

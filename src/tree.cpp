@@ -112,6 +112,8 @@ tree::tree(participant_list&& list) : list_(std::move(list)), m_(checked_size(li
 
 entry tree::winner() const {
   if (m_ == 0) throw std::invalid_argument("tree::winner: the bracket has no participants");
+  // All leaves on one level: the last of the highest, which the list noted as it grew.
+  if (std::has_single_bit(static_cast<std::uint32_t>(m_))) return list_.champion();
   return heap_bracket(list_, static_cast<std::uint64_t>(m_)).play(0);
 }
 

@@ -429,6 +429,46 @@ TEST_P(Kernels, ReadManyStopsRightAfterTheLastNumber) {
   EXPECT_EQ(in.quote(), "\"x\"");
 }
 
+// The champion that the list notes while a kernel reads (whole-block kernels
+// parse into the list in place) is the last of the highest: ties in every
+// batch, over segment boundaries, and after a segment widens.
+TEST_P(Kernels, ChampionNotedWhileReading) {
+  const kernel_entry& k = GetParam();
+  constexpr std::size_t total = int32_segments::segment_size + 3000;
+  struct shape {
+    const char* name;
+    std::size_t narrow;  // one-digit ratings first
+    std::int32_t first;  // the first rating
+  };
+  for (const shape& c : {shape{"ties", 0, 1 << 20}, shape{"narrow_first", 3000, 1},
+                         shape{"highest_first", 0, 1 << 30}}) {
+    std::mt19937 rng(5);
+    std::string text = std::to_string(c.first);
+    std::vector<std::int32_t> expected{c.first};
+    while (expected.size() < total) {
+      const auto tie = static_cast<std::int32_t>(rng() % 4);
+      expected.push_back(expected.size() < c.narrow ? tie : (1 << 20) + tie);
+      // The highest of all, early and twice inside a batch late in the text.
+      if (c.first != 1 << 30 && (expected.size() == 10 || expected.size() == total - 2500 ||
+                                 expected.size() == total - 2496)) {
+        expected.back() = 1 << 21;
+      }
+      text += ' ' + std::to_string(expected.back());
+    }
+    text += '\n';
+    memory_source source(text);
+    reader in(source);
+    participant_list list;
+    ASSERT_EQ(k.read_half(in, list, static_cast<std::int64_t>(total)), token_status::ok);
+    ASSERT_EQ(ratings_of(list), expected) << c.name;
+    std::size_t best = 0;
+    for (std::size_t i = 0; i < total; ++i) {
+      if (expected[i] >= expected[best]) best = i;
+    }
+    EXPECT_EQ(list.champion(), list[best]) << k.name << ", " << c.name;
+  }
+}
+
 // The kernel asked for is the one that reads, where the processor has it;
 // elsewhere the portable one does.
 TEST(KernelDispatch, TheKernelAskedForRuns) {

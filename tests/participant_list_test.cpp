@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <limits>
 #include <vector>
+
+#include "list_appender.h"
 
 namespace runner_up {
 namespace {
@@ -212,6 +215,186 @@ TEST(ParticipantList, NumbersThatDoNotRunOnAreStored) {
   list.push_back({100, 1});
   EXPECT_FALSE(list.numbers_stored());
   EXPECT_EQ(list[0], (entry{100, 1}));
+}
+
+// The last entry with the highest rating, found the slow way.
+entry last_highest(const participant_list& list) {
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < list.size(); ++i) {
+    if (list[i].second >= list[best].second) best = i;
+  }
+  return list[best];
+}
+
+// The champion that a list notes as it grows, however its ratings come: by
+// batches (on both sides of segment boundaries, widening segments), single
+// ratings and whole entries, with the highest rating where a note that kept
+// the first of equals, or searched its batch forwards, would go wrong.
+TEST(ParticipantList, ChampionIsTheLastOfTheHighest) {
+  constexpr std::int32_t low = std::numeric_limits<std::int32_t>::min();
+  struct champion_case {
+    const char* name;
+    std::int32_t (*rating_at)(std::size_t);
+    std::size_t total;
+  };
+  const champion_case cases[] = {
+      {"all_equal", [](std::size_t) { return 5; }, 3000},
+      {"all_lowest", [](std::size_t) { return low; }, 1030},
+      {"few_ratings", [](std::size_t i) { return static_cast<std::int32_t>(i * 7 % 4); },
+       2 * segment},
+      {"first_only", [](std::size_t i) { return i == 0 ? 9 : 1; }, segment + 9},
+      {"last_only", [](std::size_t i) { return i == segment + 8 ? 9 : 1; }, segment + 9},
+      {"highest_falls_later",
+       [](std::size_t i) {
+         return i == 10     ? -1
+                : i == 1023 ? 70
+                : i == 1024 ? 60
+                            : static_cast<std::int32_t>(i % 3) - 9;
+       },
+       4000},
+      {"tie_over_a_segment_edge",
+       [](std::size_t i) {
+         return i == segment - 1 || i == segment ? 40000 : static_cast<std::int32_t>(i % 5);
+       },
+       segment + 20},
+      {"wide_before_narrow",
+       [](std::size_t i) { return i == 700           ? 1 << 30
+                                  : i == segment + 3 ? 1 << 30
+                                                     : 2; },
+       segment + 100},
+  };
+  for (const champion_case& c : cases) {
+    // In batches (some of them spanning segments), single ratings, and entries.
+    participant_list batches(1);
+    std::vector<std::int32_t> ratings;
+    const std::size_t sizes[] = {1, 12, 4401, segment + 7, 3, 90, 255};
+    for (std::size_t turn = 0; ratings.size() < c.total; ++turn) {
+      const std::size_t count = std::min(sizes[turn % std::size(sizes)], c.total - ratings.size());
+      const std::size_t from = ratings.size();
+      for (std::size_t i = 0; i < count; ++i)
+        ratings.push_back(c.rating_at(from + i));
+      if (turn % 4 == 3) {
+        for (std::size_t i = from; i < ratings.size(); ++i)
+          batches.push_rating(ratings[i]);
+      } else {
+        batches.append_ratings(ratings.data() + from, count);
+      }
+    }
+    EXPECT_EQ(batches.champion(), last_highest(batches)) << c.name;
+    // Entries whose numbers do not run on, so that they are stored.
+    participant_list entries;
+    for (std::size_t i = 0; i < ratings.size(); ++i)
+      entries.push_back({static_cast<std::int32_t>(3 * i), ratings[i]});
+    EXPECT_EQ(entries.champion(), last_highest(entries)) << c.name;
+    const participant_list copy = batches;
+    EXPECT_EQ(copy.champion(), batches.champion()) << c.name;
+  }
+}
+
+// A list emptied by clear() or by a move notes its champion afresh.
+TEST(ParticipantList, AnEmptiedListForgetsItsChampion) {
+  const std::int32_t high[] = {100, 7, 100, 3};
+  const std::int32_t low[] = {1, 2, 2, 0};
+  participant_list list;
+  list.append_ratings(high, 4);
+  EXPECT_EQ(list.champion(), (entry{3, 100}));
+  list.clear();
+  list.append_ratings(low, 4);
+  EXPECT_EQ(list.champion(), (entry{3, 2}));
+  participant_list taken = std::move(list);
+  EXPECT_EQ(taken.champion(), (entry{3, 2}));
+  list.append_ratings(low, 2);  // NOLINT(bugprone-use-after-move): what a move leaves
+  EXPECT_EQ(list.champion(), (entry{2, 2}));
+  participant_list assigned;
+  assigned.append_ratings(high, 4);
+  assigned = std::move(taken);
+  EXPECT_EQ(assigned.champion(), (entry{3, 2}));
+  taken.push_rating(-5);  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(taken.champion(), (entry{1, -5}));
+}
+
+// The block reader's way in: batches parsed in place where the list has a
+// four-byte segment with room for all that a parser may write, through
+// append_ratings elsewhere, with single ratings held back in between. The
+// steps fill segments exactly, widen one part way through a batch, and
+// leave exactly the room asked for.
+TEST(ListAppender, BatchesInPlaceAndCopiedKeepTheValuesAndTheChampion) {
+  constexpr std::size_t reach = 296;             // what the block reader asks room for
+  enum class way { copied, no_room, in_place };  // copied: whether or not there is room
+  enum class kind {
+    narrow,
+    two_bytes,
+    wide,
+    mixed,
+    low
+  };  // mixed: narrow, then wide from the middle
+  struct step {
+    way how;
+    std::size_t count;
+    kind values;
+    std::size_t singles = 0;  // held back after the batch
+    bool check = false;       // the champion, when the batch is in
+  };
+  const step steps[] = {
+      {way::copied, 1000, kind::narrow},
+      {way::no_room, 24, kind::narrow},    // one byte a value; fills the first segment exactly
+      {way::copied, 500, kind::mixed, 3},  // widens it to four bytes
+      {way::in_place, 200, kind::wide},
+      {way::in_place, 25, kind::wide},
+      {way::in_place, 287, kind::wide, 0, true},  // exactly the room asked for
+      {way::no_room, 9, kind::wide},              // fills the segment exactly
+      {way::no_room, 100, kind::wide},
+      {way::copied, segment - 2148 - reach, kind::low},
+      {way::in_place, 287, kind::wide, 0, true},
+      {way::no_room, 9, kind::wide, 0, true},  // fills a full-size segment exactly
+      {way::no_room, 50, kind::narrow},        // a new one, of one byte a value
+      {way::no_room, 30, kind::two_bytes},     // widened to two
+      {way::no_room, 30, kind::two_bytes},
+      {way::no_room, 20, kind::mixed, 0, true},
+      {way::in_place, 100, kind::low, 2, true},
+  };
+  participant_list list;
+  std::vector<std::int32_t> model;
+  std::vector<std::int32_t> values;
+  list_appender append(list);
+  for (const step& s : steps) {
+    values.clear();
+    for (std::size_t i = 0; i < s.count; ++i) {
+      // Every fourth value of a kind is its highest: ties in every batch.
+      const auto tie = static_cast<std::int32_t>(i % 4);
+      const bool wide = s.values == kind::wide || (s.values == kind::mixed && i >= s.count / 2);
+      values.push_back(s.values == kind::low         ? -7 + tie
+                       : s.values == kind::two_bytes ? 1000 + tie
+                       : wide                        ? (1 << 20) + tie
+                                                     : 3 + tie);
+    }
+    std::int32_t* const room = append.room(reach);
+    if (s.how != way::copied) {
+      ASSERT_EQ(room != nullptr, s.how == way::in_place) << "at " << model.size();
+    }
+    if (s.how == way::in_place) {
+      std::copy(values.begin(), values.end(), room);
+      append.took(room, static_cast<int>(s.count));
+    } else {
+      append.many(values.data(), static_cast<int>(s.count));
+    }
+    model.insert(model.end(), values.begin(), values.end());
+    if (s.check) {
+      EXPECT_EQ(list.champion(), last_highest(list)) << "at " << model.size();
+    }
+    for (std::size_t i = 0; i < s.singles; ++i) {
+      append(static_cast<std::int32_t>(i) - 1);
+      model.push_back(static_cast<std::int32_t>(i) - 1);
+    }
+  }
+  append.flush();
+  ASSERT_EQ(list.size(), model.size());
+  for (std::size_t i = 0; i < model.size(); ++i)
+    ASSERT_EQ(list[i].second, model[i]) << i;
+  EXPECT_EQ(width_at(list.ratings(), 0), 4U);
+  EXPECT_EQ(width_at(list.ratings(), segment), 4U);
+  EXPECT_EQ(list.champion(), last_highest(list));
+  EXPECT_EQ(list.champion().first, static_cast<std::int32_t>(segment + 110 + 19 + 1));
 }
 
 TEST(ParticipantList, EqualityLooksAtEveryEntry) {

@@ -155,6 +155,33 @@ TEST(Tree, AgreesWithTheLiteralMatchesOnRandomBrackets) {
   }
 }
 
+// A list appended to in batches, as the program reads a half, gives the
+// champion that the matches give: ties in and across batches, over segment
+// boundaries for the largest.
+TEST(Tree, ListsAppendedInBatchesAgreeWithTheLiteralMatches) {
+  std::mt19937 rng(3);
+  for (std::size_t m = 1; m <= (std::size_t{1} << 20); m *= 4) {
+    for (const std::int32_t spread : {1, 2, 70000}) {
+      std::uniform_int_distribution<std::int32_t> rating(-spread, spread);
+      std::vector<std::int32_t> ratings(m);
+      for (auto& r : ratings)
+        r = rating(rng);
+      participant_list list(1);
+      for (std::size_t at = 0; at < m; at += 300) {
+        const std::size_t count = std::min<std::size_t>(300, m - at);
+        if (at % 900 == 600) {
+          list.push_rating(ratings[at]);
+          list.append_ratings(ratings.data() + at + 1, count - 1);
+        } else {
+          list.append_ratings(ratings.data() + at, count);
+        }
+      }
+      ASSERT_EQ(tree(std::move(list)).winner(), literal_winner(make_pairs(ratings)))
+          << "m = " << m << ", spread " << spread;
+    }
+  }
+}
+
 // Lists longer than one segment of storage: the scans run across segments,
 // stored in one width or in different ones (segments of 1, 2 and 4 bytes).
 TEST(Tree, BracketsOverSeveralSegments) {

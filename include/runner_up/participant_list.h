@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <utility>
 #include <vector>
 
 namespace runner_up {
+
+class list_appender;
 
 // A participant: first its 1-based number, then its rating.
 using entry = std::pair<std::int32_t, std::int32_t>;
@@ -99,6 +102,44 @@ class int32_segments {
   void clear() noexcept;
 
  private:
+  friend class participant_list;
+  // Room for `count` values written in place after the last one, in a segment
+  // of four bytes a value that has that room; else nullptr.
+  [[nodiscard]] std::int32_t* room_in_place(std::size_t count) const noexcept {
+    if (capacity_ - size_ < count || segments_.back().width != 4) return nullptr;
+    return static_cast<std::int32_t*>(segments_.back().data) + size_ % segment_size;
+  }
+  // The values written to room_in_place(count), count or fewer, are stored.
+  void took_in_place(std::size_t count) noexcept { size_ += count; }
+  // Appends values[0 .. count), whose magnitude_bits or-ed are `bits`, where
+  // the last segment has the room and the width for them: inline, so that the
+  // block reader narrows them in instructions of its own kernel. False, and
+  // nothing stored, where append() must grow the list first.
+  bool append_in_room(const std::int32_t* values, std::size_t count, std::uint32_t bits) noexcept {
+    if (count == 0 || capacity_ - size_ < count) return false;
+    const segment& last = segments_.back();
+    if (width_for(bits) > last.width) return false;
+    void* const at = static_cast<char*>(last.data) + (size_ % segment_size) * last.width;
+    switch (last.width) {
+      case 1:
+        narrow(static_cast<std::int8_t*>(at), values, count);
+        break;
+      case 2:
+        narrow(static_cast<std::int16_t*>(at), values, count);
+        break;
+      default:
+        narrow(static_cast<std::int32_t*>(at), values, count);
+        break;
+    }
+    size_ += count;
+    return true;
+  }
+  template <class To>
+  static void narrow(To* to, const std::int32_t* from, std::size_t count) noexcept {
+    for (std::size_t i = 0; i < count; ++i)
+      to[i] = static_cast<To>(from[i]);
+  }
+
   struct segment {
     void* data;
     unsigned width;
@@ -143,13 +184,21 @@ class participant_list {
   // Appends participants with the given ratings, numbered on by one from
   // the last participant (or from the list's first number).
   void push_rating(std::int32_t rating) {
-    if (numbers_stored()) {
-      ratings_.make_room(rating);
-      numbers_.push_back(next_number());
-    }
+    // Room first, so that a failure leaves the list as it was.
+    ratings_.make_room(rating);
+    if (numbers_stored()) numbers_.push_back(next_number());
+    note(rating, size(), 1);
     ratings_.push_back(rating);
   }
-  void append_ratings(const std::int32_t* ratings, std::size_t count);
+  void append_ratings(const std::int32_t* ratings, std::size_t count) {
+    append_ratings(ratings, count, highest_of(ratings, count));
+  }
+
+  // The last participant with the highest rating: the champion of a bracket
+  // of all of them when their count is a power of two. Noted batch by batch
+  // as they are appended, so that finding it reads one batch again, not the
+  // whole list. The list must not be empty.
+  [[nodiscard]] entry champion() const noexcept;
 
   // Gives the memory back; the list is then empty.
   void clear() noexcept;
@@ -157,6 +206,87 @@ class participant_list {
   friend bool operator==(const participant_list& a, const participant_list& b) noexcept;
 
  private:
+  friend class list_appender;
+
+  // The latest batch of appended ratings that holds the highest rating so
+  // far: positions first to last - 1. A list moved from is left as an empty
+  // one is.
+  struct highest_batch {
+    std::int32_t rating = std::numeric_limits<std::int32_t>::min();
+    std::size_t first = 0;
+    std::size_t last = 0;
+
+    highest_batch() noexcept = default;
+    highest_batch(std::int32_t r, std::size_t f, std::size_t l) noexcept
+        : rating(r), first(f), last(l) {}
+    highest_batch(const highest_batch&) noexcept = default;
+    highest_batch(highest_batch&& other) noexcept
+        : rating(other.rating), first(other.first), last(other.last) {
+      other.forget();
+    }
+    highest_batch& operator=(const highest_batch&) noexcept = default;
+    highest_batch& operator=(highest_batch&& other) noexcept {
+      if (this != &other) {
+        *this = std::as_const(other);
+        other.forget();
+      }
+      return *this;
+    }
+    ~highest_batch() = default;
+    void forget() noexcept {
+      rating = std::numeric_limits<std::int32_t>::min();
+      first = 0;
+      last = 0;
+    }
+  };
+
+  // count ratings from position `first` on, the highest of them `highest`,
+  // are stored or about to be.
+  void note(std::int32_t highest, std::size_t first, std::size_t count) noexcept {
+    if (highest >= best_.rating) best_ = {highest, first, first + count};
+  }
+  [[nodiscard]] static std::int32_t highest_of(const std::int32_t* ratings,
+                                               std::size_t count) noexcept {
+    std::int32_t best = std::numeric_limits<std::int32_t>::min();
+    for (std::size_t i = 0; i < count; ++i)
+      best = std::max(best, ratings[i]);
+    return best;
+  }
+
+  // append_ratings for ratings whose highest is known: the block reader finds
+  // it in instructions of its own kernel.
+  void append_ratings(const std::int32_t* ratings, std::size_t count, std::int32_t highest);
+
+  // Where a batch of up to `count` ratings may be parsed in place, at the end
+  // of the list, so that they need no copy: in a segment of four bytes a value
+  // with that room, while the numbers run on. Else nullptr, and the batch goes
+  // through append_ratings.
+  [[nodiscard]] std::int32_t* room_in_place(std::size_t count) const noexcept {
+    return numbers_stored() ? nullptr : ratings_.room_in_place(count);
+  }
+  // Appends a batch of ratings; what the common case needs is inline (see
+  // int32_segments::append_in_room).
+  void append_batch(const std::int32_t* ratings, std::size_t count) {
+    std::uint32_t bits = 0;
+    std::int32_t highest = std::numeric_limits<std::int32_t>::min();
+    for (std::size_t i = 0; i < count; ++i) {
+      bits |= int32_segments::magnitude_bits(ratings[i]);
+      highest = std::max(highest, ratings[i]);
+    }
+    const std::size_t first = size();
+    if (!numbers_stored() && ratings_.append_in_room(ratings, count, bits)) {
+      note(highest, first, count);
+      return;
+    }
+    append_ratings(ratings, count, highest);
+  }
+
+  // The first count values at room_in_place() are appended.
+  void took_in_place(const std::int32_t* ratings, std::size_t count) noexcept {
+    note(highest_of(ratings, count), size(), count);
+    ratings_.took_in_place(count);
+  }
+
   [[nodiscard]] static std::int32_t wrapping_add(std::int32_t number, std::size_t i) noexcept {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(number) +
                                      static_cast<std::uint32_t>(i));
@@ -168,6 +298,7 @@ class participant_list {
   std::int32_t first_number_ = 1;
   int32_segments ratings_;
   int32_segments numbers_;  // empty while the numbers run on by one
+  highest_batch best_;
 };
 
 }  // namespace runner_up
