@@ -24,7 +24,14 @@ struct block_scan {
   // set, all of it inlines.
   template <class Kernel, class Sink>
   [[gnu::always_inline]] static token_status read_many(reader& in, std::int64_t count, Sink& sink) {
+    [[maybe_unused]] std::int64_t runs_in = 0;  // numbers to read before runs are tried again
     while (count > 0) {
+      if constexpr (requires { Kernel::read_runs(in.pos_, in.end_, count, sink); }) {
+        if (--runs_in <= 0) {
+          runs_in = Kernel::read_runs(in.pos_, in.end_, count, sink);
+          if (count == 0) break;
+        }
+      }
       if constexpr (Kernel::blocks) {
         if (in.end_ - in.pos_ > block_size) {
           if constexpr (Kernel::whole_blocks) {
