@@ -37,9 +37,9 @@ namespace detail {
 // one space: `stride` bytes apart, so that where each starts is known without
 // reading the one before it. Takes at most `most` of them from p on and
 // returns where the first that does not fit begins.
-template <int Length, bool Signed, class Sink>
+template <int Length, bool Signed>
 [[gnu::always_inline]] inline const char* read_one_length(const char* p, std::int64_t most,
-                                                          Sink& sink) {
+                                                          std::int32_t*& out) {
   constexpr int stride = Length + (Signed ? 1 : 0) + 1;
   for (; most > 0; --most, p += stride) {
     std::uint64_t negative = 0;
@@ -61,43 +61,53 @@ template <int Length, bool Signed, class Sink>
       magnitude = eight_digits(aligned);
     }
     // At most eight digits: always inside the range, and the sign costs a negation.
-    sink(static_cast<std::int32_t>(
-        static_cast<std::uint32_t>((magnitude ^ (0 - negative)) + negative)));
+    *out++ = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>((magnitude ^ (0 - negative)) + negative));
   }
   return p;
 }
 
 // One-digit numbers and single spaces, four numbers to a word: takes at most
 // `most` words from p on and returns where the first that does not fit begins.
-template <class Sink>
 [[gnu::always_inline]] inline const char* read_digit_words(const char* p, std::int64_t most,
-                                                           Sink& sink) {
+                                                           std::int32_t*& out) {
   for (; most > 0; --most, p += 8) {
     const std::uint64_t word = load8(p);
     if ((non_digits(word) & even_bytes) != 0 || (space_bytes(word) & odd_bytes) != odd_bytes) break;
-    sink(static_cast<std::int32_t>(word & 0x0F));
-    sink(static_cast<std::int32_t>((word >> 16) & 0x0F));
-    sink(static_cast<std::int32_t>((word >> 32) & 0x0F));
-    sink(static_cast<std::int32_t>((word >> 48) & 0x0F));
+    out[0] = static_cast<std::int32_t>(word & 0x0F);
+    out[1] = static_cast<std::int32_t>((word >> 16) & 0x0F);
+    out[2] = static_cast<std::int32_t>((word >> 32) & 0x0F);
+    out[3] = static_cast<std::int32_t>((word >> 48) & 0x0F);
+    out += 4;
   }
   return p;
 }
 
-template <int Length, bool Signed, class Sink>
+// A run from p on, of at most `most` numbers whose spaces lie before `end`,
+// into out.
+template <int Length, bool Signed>
 [[gnu::always_inline]] inline const char* read_run_of(const char* p, const char* end,
-                                                      std::int64_t& count, Sink& sink) {
+                                                      std::int64_t most, std::int32_t*& out) {
   constexpr std::int64_t stride = Length + (Signed ? 1 : 0) + 1;
-  // Each number's space inside the data: it is known where each one ends.
-  std::int64_t most = (end - p) / stride;
-  if (most > count) most = count;
+  if (most > (end - p) / stride) most = (end - p) / stride;
   const char* q = p;
   if constexpr (Length == 1 && !Signed) {
-    q = read_digit_words(q, most / 4, sink);
+    q = read_digit_words(q, most / 4, out);
     most -= (q - p) / stride;
   }
-  q = read_one_length<Length, Signed>(q, most, sink);
-  count -= (q - p) / stride;
-  return q;
+  return read_one_length<Length, Signed>(q, most, out);
+}
+
+// A sink may take a batch at once.
+template <class Sink>
+[[gnu::always_inline]] inline void hand_over_run(Sink& sink, const std::int32_t* values,
+                                                 int count) {
+  if constexpr (requires { sink.many(values, count); }) {
+    sink.many(values, count);
+  } else {
+    for (int i = 0; i < count; ++i)
+      sink(values[i]);
+  }
 }
 
 }  // namespace detail
@@ -112,6 +122,9 @@ template <int Length, bool Signed, class Sink>
 template <class Sink>
 [[gnu::always_inline]] inline std::int64_t read_short_runs(char*& pos, const char* end,
                                                            std::int64_t& count, Sink& sink) {
+  constexpr int batch = 256;
+  std::int32_t values[batch];
+  std::int32_t* out = values;
   const std::int64_t wanted = count;
   const char* taken = pos;  // where the last number taken ends
   while (count > 0) {
@@ -119,15 +132,20 @@ template <class Sink>
     const char* const start = taken + (is_space(static_cast<unsigned char>(*taken)) ? 1 : 0);
     const char* const digits = detail::split_sign(start).digits;
     const int length = std::countr_zero(detail::non_digits(detail::load8(digits))) / 8;
+    // Most other numbers fail here, before a run is set up for them.
+    if (length == 0 || !is_space(static_cast<unsigned char>(digits[length]))) break;
     const bool sign = digits != start;
     const char* next = start;
+    std::int32_t* const before = out;
+    const std::int64_t room = values + batch - out;
+    const std::int64_t most = count < room ? count : room;
     switch (length + (sign ? 9 : 0)) {
-#define RUNNER_UP_RUN_CASE(length)                                      \
-  case length:                                                          \
-    next = detail::read_run_of<length, false>(start, end, count, sink); \
-    break;                                                              \
-  case length + 9:                                                      \
-    next = detail::read_run_of<length, true>(start, end, count, sink);  \
+#define RUNNER_UP_RUN_CASE(length)                                    \
+  case length:                                                        \
+    next = detail::read_run_of<length, false>(start, end, most, out); \
+    break;                                                            \
+  case length + 9:                                                    \
+    next = detail::read_run_of<length, true>(start, end, most, out);  \
     break;
       RUNNER_UP_RUN_CASE(1)
       RUNNER_UP_RUN_CASE(2)
@@ -143,7 +161,13 @@ template <class Sink>
     }
     if (next == start) break;  // not one number of a run
     taken = next - 1;
+    count -= out - before;
+    if (out == values + batch) {
+      detail::hand_over_run(sink, values, batch);
+      out = values;
+    }
   }
+  if (out != values) detail::hand_over_run(sink, values, static_cast<int>(out - values));
   pos += taken - pos;
   return count == wanted ? short_run_retry : 1;
 }
