@@ -168,14 +168,15 @@ struct counting_sink {
 
 // After numbers that no run takes, the runs come back within short_run_retry.
 TEST(ShortRuns, RunsAreTriedAgainAfterOtherNumbers) {
-  const std::string text = repeated("-1234567890", 100) + repeated("5", 1000) +
-                           repeated("2147483647", 10) + repeated("2500", 1000);
+  const int run = 20 * static_cast<int>(short_run_retry);
+  const std::string text = repeated("-1234567890", 100) + repeated("5", run) +
+                           repeated("2147483647", 10) + repeated("2500", run);
   memory_source source(text);
   reader in(source);
   counting_sink sink;
-  ASSERT_EQ(block_scan::read_many<scalar_kernel>(in, 2110, sink), token_status::ok);
+  ASSERT_EQ(block_scan::read_many<scalar_kernel>(in, 2 * run + 110, sink), token_status::ok);
   EXPECT_EQ(sink.values, testing::read_all(text).values);
-  EXPECT_GE(sink.batched, 2000 - 2 * short_run_retry);
+  EXPECT_GE(sink.batched, 2 * run - 2 * short_run_retry);
 }
 
 // Runs of every length, with and without signs and leading zeros, among
