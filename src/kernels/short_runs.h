@@ -73,7 +73,11 @@ template <int Length, bool Signed>
                                                            std::int32_t*& out) {
   for (; most > 0; --most, p += 8) {
     const std::uint64_t word = load8(p);
-    if ((non_digits(word) & even_bytes) != 0 || (space_bytes(word) & odd_bytes) != odd_bytes) break;
+    // Lines first: the full test of the spaces only for other ones.
+    if ((non_digits(word) & even_bytes) != 0 ||
+        ((word & 0xFF00FF00FF00FF00U) != 0x0A000A000A000A00U &&
+         (space_bytes(word) & odd_bytes) != odd_bytes))
+      break;
     out[0] = static_cast<std::int32_t>(word & 0x0F);
     out[1] = static_cast<std::int32_t>((word >> 16) & 0x0F);
     out[2] = static_cast<std::int32_t>((word >> 32) & 0x0F);
