@@ -146,8 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
         run_case{"1 2\r\n3 4 ", 0, 100, 2}, run_case{"1 2 3 4 5 6 7 8 x", 0, 100, 8},
         run_case{"1 2 3 4 5 6 7 8x 9 ", 0, 100, 7}, run_case{"5 6 \xB5 7 ", 0, 100, 2},
         run_case{"1\x80 2 ", 0, 100, 0}, run_case{"\xB1 \xB2 ", 0, 100, 0},
-        run_case{"12 +-3 4 ", 0, 100, 1}, run_case{"  1 2 ", 0, 100, 0},
-        run_case{"1 2 3 4 5 6\t7\v8\f9\r10 ", 0, 100, 10},
+        // Bytes from 0x80 whose sums would carry from byte to byte in a word.
+        run_case{"1\n\xBA\xF5\xB9\xF5\xB9\xF5\n", 0, 100, 1}, run_case{"12 +-3 4 ", 0, 100, 1},
+        run_case{"  1 2 ", 0, 100, 0}, run_case{"1 2 3 4 5 6\t7\v8\f9\r10 ", 0, 100, 10},
         // From the end of a number in the middle, and up to one in the middle.
         run_case{"12 1 2 3 4 5 6 7 8 9 10 y", 2, 100, 10},
         run_case{"1234 5678 9012 3456 7890 ", 9, 2, 2},

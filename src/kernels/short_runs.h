@@ -73,10 +73,12 @@ template <int Length, bool Signed>
                                                            std::int32_t*& out) {
   for (; most > 0; --most, p += 8) {
     const std::uint64_t word = load8(p);
-    // Lines first: the full test of the spaces only for other ones.
-    if ((non_digits(word) & even_bytes) != 0 ||
-        ((word & 0xFF00FF00FF00FF00U) != 0x0A000A000A000A00U &&
-         (space_bytes(word) & odd_bytes) != odd_bytes))
+    // Lines first, in one test: digits become 0..9 and newlines 0 (as in
+    // non_digits, no carry leaves a byte). Then the full test for other words.
+    const std::uint64_t lines = word ^ 0x0A300A300A300A30U;
+    if (((((lines & 0xFF7FFF7FFF7FFF7FU) + 0x0076007600760076U) | lines) & 0xFF80FF80FF80FF80U) !=
+            0 &&
+        ((non_digits(word) & even_bytes) != 0 || (space_bytes(word) & odd_bytes) != odd_bytes))
       break;
     out[0] = static_cast<std::int32_t>(word & 0x0F);
     out[1] = static_cast<std::int32_t>((word >> 16) & 0x0F);
