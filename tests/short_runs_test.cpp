@@ -68,9 +68,10 @@ std::vector<std::size_t> number_ends(const std::string& text) {
 
 struct run_case {
   std::string text;
-  std::size_t from;       // where the reader stands: the start or a number's end
-  std::int64_t count;     // numbers asked for
-  std::int64_t expected;  // numbers the runs take
+  std::size_t from;        // where the reader stands: the start or a number's end
+  std::int64_t count;      // numbers asked for
+  std::int64_t expected;   // numbers the runs take
+  std::int64_t again = 1;  // what it returns
 };
 
 void PrintTo(const run_case& c, std::ostream* os) {
@@ -80,7 +81,8 @@ void PrintTo(const run_case& c, std::ostream* os) {
 class ShortRunsTable : public ::testing::TestWithParam<run_case> {};
 
 // Takes exactly the numbers expected, each as the reader reads it, stops
-// right after the last, and asks to be called again soon only if it took any.
+// right after the last, and asks to be called again soon unless it found
+// nothing to take or runs too short to pay.
 TEST_P(ShortRunsTable, TakeWhatTheReaderReads) {
   const run_case& c = GetParam();
   // As in the reader's buffer: a sentinel at the end, then bytes that would
@@ -106,7 +108,7 @@ TEST_P(ShortRunsTable, TakeWhatTheReaderReads) {
   EXPECT_EQ(got, std::vector<std::int32_t>(first, first + c.expected));
   const std::size_t stop = c.expected == 0 ? c.from : ends[before + got.size() - 1];
   EXPECT_EQ(static_cast<std::size_t>(pos - buffer.data()), stop);
-  EXPECT_EQ(again, c.expected == 0 ? short_run_retry : 1);
+  EXPECT_EQ(again, c.again);
 }
 
 std::string repeated(const std::string& number, int times) {
@@ -127,21 +129,29 @@ INSTANTIATE_TEST_SUITE_P(
         run_case{repeated("99999999", 10), 0, 100, 10},
         run_case{repeated("-99999999", 10), 0, 100, 10},
         run_case{repeated("+12345678", 10), 0, 100, 10}, run_case{repeated("-5", 10), 0, 100, 10},
-        run_case{repeated("123456789", 10), 0, 100, 0},
-        run_case{repeated("-123456789", 10), 0, 100, 0},
-        run_case{repeated("2147483647", 3), 0, 100, 0},
-        run_case{repeated("-2147483648", 3), 0, 100, 0},
-        run_case{repeated("2147483648", 3), 0, 100, 0},
+        run_case{repeated("123456789", 10), 0, 100, 0, short_run_retry},
+        run_case{repeated("-123456789", 10), 0, 100, 0, short_run_retry},
+        run_case{repeated("2147483647", 3), 0, 100, 0, short_run_retry},
+        run_case{repeated("-2147483648", 3), 0, 100, 0, short_run_retry},
+        run_case{repeated("2147483648", 3), 0, 100, 0, short_run_retry},
         // Leading zeros count as digits: eight of them are a run, nine are not.
-        run_case{"00000001 0000001 00000000 ", 0, 100, 3}, run_case{"000000001 ", 0, 100, 0},
+        run_case{repeated("00000001", 4) + repeated("0000001", 4) + repeated("00000000", 4), 0, 100,
+                 12},
+        run_case{"000000001 ", 0, 100, 0},
+        // Near the end a miss is not judged; runs of one or two numbers are too short.
+        run_case{"123456789 ", 0, 100, 0},
+        run_case{"1 -2 3 -4 5 -6 7 -8 9 -1 2 -3 ", 0, 100, 1, short_run_retry},
+        run_case{"12 34 5 6 7 8 9 1 2 3 4 5 6 ", 0, 100, 2, short_run_retry},
         run_case{"-0 +0 -00 ", 0, 100, 3},
         // The length changes: a new run.
-        run_case{"1234\n5678\n12\n-3\n+44\n7\n", 0, 100, 6},
+        run_case{repeated("1234", 4) + repeated("12", 4) + repeated("-3", 4) + repeated("+44", 4) +
+                     repeated("7", 4),
+                 0, 100, 20},
         run_case{"1 2 3 4 5 6 7 8 9 12345678 1 ", 0, 100, 11},
         // The last number touches the end and may go on; a count stops early.
         run_case{"1 2 3", 0, 100, 2}, run_case{"1 2 3 4 5 6 7 8 9 ", 0, 5, 5},
-        run_case{"1 2 3 4 5 6 7 8 9 ", 0, 4, 4}, run_case{"1 2 3 4 5 6 7 8 9 ", 0, 0, 0},
-        run_case{"", 0, 10, 0},
+        run_case{"1 2 3 4 5 6 7 8 9 ", 0, 4, 4},
+        run_case{"1 2 3 4 5 6 7 8 9 ", 0, 0, 0, short_run_retry}, run_case{"", 0, 10, 0},
         // Anything but one space after a number ends the run there.
         run_case{"1 2\r\n3 4 ", 0, 100, 2}, run_case{"1 2 3 4 5 6 7 8 x", 0, 100, 8},
         run_case{"1 2 3 4 5 6 7 8x 9 ", 0, 100, 7}, run_case{"5 6 \xB5 7 ", 0, 100, 2},

@@ -31,6 +31,13 @@ inline constexpr std::uint64_t odd_bytes = 0x8000800080008000U;
 // a look that finds nothing, spread so thinly that other input does not feel it.
 inline constexpr std::int64_t short_run_retry = 64;
 
+// A run that ends with fewer numbers than this, other than at the end of the
+// data, ends the call too.
+inline constexpr std::int64_t short_run_least = 4;
+
+// The most bytes that a number of a run and its space take, and one more.
+inline constexpr std::ptrdiff_t max_run_stride = 11;
+
 namespace detail {
 
 // Numbers of exactly Length digits, behind a sign if Signed, each followed by
@@ -124,7 +131,8 @@ template <class Sink>
 // last number taken, to the one-at-a-time reader, and stops at `end`, past
 // which it reads no more than short_parse_overread bytes. Returns how many
 // numbers the caller should read before it calls again: short_run_retry if
-// this call took none.
+// it found no run where the data showed enough to tell, or a run too short
+// to pay; else 1.
 template <class Sink>
 [[gnu::always_inline]] inline std::int64_t read_short_runs(char*& pos, const char* end,
                                                            std::int64_t& count, Sink& sink) {
@@ -133,6 +141,7 @@ template <class Sink>
   std::int32_t* out = values;
   const std::int64_t wanted = count;
   const char* taken = pos;  // where the last number taken ends
+  bool short_stop = false;
   while (count > 0) {
     // One space before the number, unless the data starts with it (*end is no space).
     const char* const start = taken + (is_space(static_cast<unsigned char>(*taken)) ? 1 : 0);
@@ -167,15 +176,24 @@ template <class Sink>
     }
     if (next == start) break;  // not one number of a run
     taken = next - 1;
-    count -= out - before;
+    const std::int64_t run = out - before;
+    count -= run;
     if (out == values + batch) {
       detail::hand_over_run(sink, values, batch);
       out = values;
+    } else if (run < short_run_least && next + max_run_stride < end) {
+      // Lengths or signs that change from number to number: each run would
+      // cost more than it saves. Leave them to the one-at-a-time reader.
+      short_stop = true;
+      break;
     }
   }
   if (out != values) detail::hand_over_run(sink, values, static_cast<int>(out - values));
   pos += taken - pos;
-  return count == wanted ? short_run_retry : 1;
+  // Near the end of the data, a number may only seem not to fit: it may go on
+  // in the next bytes. Nothing is judged there.
+  const bool judged = end - taken > max_run_stride;
+  return short_stop || (count == wanted && judged) ? short_run_retry : 1;
 }
 
 }  // namespace runner_up
