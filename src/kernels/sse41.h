@@ -71,10 +71,11 @@ struct sse41_kernel {
   }
 
   // Runs of short numbers, as the portable kernel reads them: a word at a
-  // time they beat this kernel's blocks (see short_runs.h).
+  // time they beat this kernel's blocks (see short_runs.h). Out of line, so
+  // that the block loop keeps its registers.
   template <class Sink>
-  [[gnu::always_inline]] static std::int64_t read_runs(char*& pos, const char* end,
-                                                       std::int64_t& count, Sink& sink) {
+  [[gnu::noinline]] static std::int64_t read_runs(char*& pos, const char* end, std::int64_t& count,
+                                                  Sink& sink) {
     return read_short_runs(pos, end, count, sink);
   }
 
