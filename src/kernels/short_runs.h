@@ -27,8 +27,9 @@ inline constexpr std::uint64_t odd_bytes = 0x8000800080008000U;
 }  // namespace detail
 
 // How many numbers the block reader reads one at a time, after a call of
-// read_short_runs that found no run, before it calls it again: the cost of
-// a look that finds nothing, spread so thinly that other input does not feel it.
+// read_short_runs that found no run or only short ones, before it calls it
+// again: the cost of a look that finds nothing, spread so thinly that other
+// input does not feel it.
 inline constexpr std::int64_t short_run_retry = 64;
 
 // A run that ends with fewer numbers than this, other than at the end of the
