@@ -24,7 +24,28 @@ struct block_scan {
   // set, all of it inlines.
   template <class Kernel, class Sink>
   [[gnu::always_inline]] static token_status read_many(reader& in, std::int64_t count, Sink& sink) {
+    [[maybe_unused]] std::int64_t runs_in = 0;  // turns of the loop before runs are tried again
     while (count > 0) {
+      if constexpr (requires { Kernel::read_runs(in.pos_, in.end_, count, sink); }) {
+        // A kernel's runs of short numbers. Without blocks, then as many one
+        // at a time as it asks for before it looks for a run again; with
+        // them, the blocks take what the runs leave.
+        if constexpr (!Kernel::blocks) {
+          std::int64_t single = Kernel::read_runs(in.pos_, in.end_, count, sink);
+          if (single > count) single = count;
+          count -= single;
+          for (; single > 0; --single) {
+            std::int32_t value = 0;
+            const token_status status = in.next(value);
+            if (status != token_status::ok) return status;
+            sink(value);
+          }
+          continue;
+        } else if (--runs_in <= 0) {
+          runs_in = Kernel::read_runs(in.pos_, in.end_, count, sink);
+          if (count == 0) break;
+        }
+      }
       if constexpr (Kernel::blocks) {
         if (in.end_ - in.pos_ > block_size) {
           if constexpr (Kernel::whole_blocks) {

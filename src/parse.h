@@ -61,6 +61,24 @@ namespace detail {
   return (x * 10000 + (x >> 32)) & 0xFFFFFFFFU;
 }
 
+// The value of four digit values 0..9, the first in the low byte.
+[[nodiscard]] constexpr std::uint32_t four_digits(std::uint32_t x) noexcept {
+  x = (x * 10 + (x >> 8)) & 0x00FF00FFU;
+  return (x * 100 + (x >> 16)) & 0xFFFFU;
+}
+
+// Bit 7 of each byte that is one of the six spaces; the others clear. On the
+// low seven bits: a blank is the one that the xor turns to zero, and the
+// others lie from \t up to below 14; bytes from 0x80 are none of them.
+[[nodiscard]] constexpr std::uint64_t space_bytes(std::uint64_t word) noexcept {
+  constexpr std::uint64_t high = 0x8080808080808080U;
+  const std::uint64_t low = word & 0x7F7F7F7F7F7F7F7FU;
+  const std::uint64_t blank = ~((low ^ 0x2020202020202020U) + 0x7F7F7F7F7F7F7F7FU);
+  const std::uint64_t from_tab = low + 0x7777777777777777U;
+  const std::uint64_t from_14 = low + 0x7272727272727272U;
+  return (blank | (from_tab & ~from_14)) & ~word & high;
+}
+
 // An optional sign at `first`: where the digits start, and 1 for a minus.
 struct signed_start {
   const char* digits;

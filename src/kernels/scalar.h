@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "kernels/short_runs.h"
 #include "parse.h"
 #include "reader.h"
 #include "runner_up/participant_list.h"
@@ -17,6 +18,12 @@ struct scalar_kernel {
   [[nodiscard]] static const char* parse(const char* first, const char* last,
                                          std::int32_t& value) noexcept {
     return parse_short_int32(first, last, value);
+  }
+  // Runs of short numbers, a word at a time (see short_runs.h).
+  template <class Sink>
+  [[gnu::always_inline]] static std::int64_t read_runs(char*& pos, const char* end,
+                                                       std::int64_t& count, Sink& sink) {
+    return read_short_runs(pos, end, count, sink);
   }
   [[nodiscard]] static bool supported() noexcept { return true; }
 };

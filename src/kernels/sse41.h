@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "kernels/short_runs.h"
 #include "parse.h"
 #include "reader.h"
 #include "runner_up/participant_list.h"
@@ -67,6 +68,15 @@ struct sse41_kernel {
     const std::uint64_t magnitude = (halves & 0xFFFFFFFFU) * 100000000U + (halves >> 32);
     if (!detail::apply_sign(magnitude, negative, value)) return nullptr;
     return digits + length;
+  }
+
+  // Runs of short numbers, as the portable kernel reads them: a word at a
+  // time they beat this kernel's blocks (see short_runs.h). Out of line, so
+  // that the block loop keeps its registers.
+  template <class Sink>
+  [[gnu::noinline]] static std::int64_t read_runs(char*& pos, const char* end, std::int64_t& count,
+                                                  Sink& sink) {
+    return read_short_runs(pos, end, count, sink);
   }
 
   // Bit i set when the byte at p + i is one of the six spaces, for 64 bytes.

@@ -1,0 +1,229 @@
+// Runs of short numbers, a word at a time: the word tests byte by byte, and
+// the runs against the one-at-a-time reader.
+#include "kernels/short_runs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "block_scan.h"
+#include "kernels/scalar.h"
+#include "read_all.h"
+#include "reader.h"
+
+namespace runner_up {
+namespace {
+
+std::uint64_t word_of(const unsigned char (&bytes)[8]) {
+  std::uint64_t word = 0;
+  for (int i = 7; i >= 0; --i)
+    word = word << 8 | bytes[i];
+  return word;  // bytes[0] in the low bits, as load8 gives it
+}
+
+TEST(ShortRuns, SpaceBytesMatchEveryByteAtEveryPlace) {
+  for (const int fill : {0x20, 0x30, 0x09, 0x0D, 0x80, 0xA0, 0xFF, 0x00}) {
+    for (int at = 0; at < 8; ++at) {
+      for (int b = 0; b < 256; ++b) {
+        unsigned char bytes[8];
+        std::fill(std::begin(bytes), std::end(bytes), static_cast<unsigned char>(fill));
+        bytes[at] = static_cast<unsigned char>(b);
+        const std::uint64_t found = detail::space_bytes(word_of(bytes));
+        for (int i = 0; i < 8; ++i) {
+          ASSERT_EQ((found >> (8 * i + 7)) & 1, is_space(bytes[i]) ? 1U : 0U)
+              << "byte " << b << " at " << at << ", fill " << fill << ", place " << i;
+        }
+        ASSERT_EQ(found & 0x7F7F7F7F7F7F7F7FU, 0U);
+      }
+    }
+  }
+}
+
+TEST(ShortRuns, FourDigitsOfEveryValue) {
+  for (std::uint32_t v = 0; v < 10000; ++v) {
+    const std::uint32_t x = (v / 1000) | (v / 100 % 10) << 8 | (v / 10 % 10) << 16 | (v % 10) << 24;
+    ASSERT_EQ(detail::four_digits(x), v);
+  }
+}
+
+// Where each number of a text ends, as the one-at-a-time reader reads it.
+std::vector<std::size_t> number_ends(const std::string& text) {
+  std::vector<std::size_t> ends;
+  const char* p = text.data();
+  const char* const last = p + text.size();
+  for (;;) {
+    while (p != last && is_space(static_cast<unsigned char>(*p)))
+      ++p;
+    std::int32_t value = 0;
+    const parse_result r = parse_int32(p, last, value);
+    if (r.ec != std::errc{}) return ends;
+    ends.push_back(static_cast<std::size_t>(r.ptr - text.data()));
+    p = r.ptr;
+  }
+}
+
+struct run_case {
+  std::string text;
+  std::size_t from;        // where the reader stands: the start or a number's end
+  std::int64_t count;      // numbers asked for
+  std::int64_t expected;   // numbers the runs take
+  std::int64_t again = 1;  // what it returns
+};
+
+void PrintTo(const run_case& c, std::ostream* os) {
+  *os << '"' << c.text << "\" from " << c.from << ", " << c.count;
+}
+
+class ShortRunsTable : public ::testing::TestWithParam<run_case> {};
+
+// Takes exactly the numbers expected, each as the reader reads it, stops
+// right after the last, and asks to be called again soon unless it found
+// nothing to take or runs too short to pay.
+TEST_P(ShortRunsTable, TakeWhatTheReaderReads) {
+  const run_case& c = GetParam();
+  // As in the reader's buffer: a sentinel at the end, then bytes that would
+  // change every result if they were read as data.
+  std::string buffer = c.text + '\0' + std::string(short_parse_overread + 8, '7');
+  char* pos = buffer.data() + c.from;
+  const char* const end = buffer.data() + c.text.size();
+
+  std::vector<std::int32_t> all = testing::read_all(c.text).values;
+  const std::vector<std::size_t> ends = number_ends(c.text);
+  std::size_t before = 0;  // numbers that end before `from`
+  while (before < ends.size() && ends[before] <= c.from)
+    ++before;
+
+  std::vector<std::int32_t> got;
+  std::int64_t count = c.count;
+  auto sink = [&got](std::int32_t v) { got.push_back(v); };
+  const std::int64_t again = read_short_runs(pos, end, count, sink);
+
+  ASSERT_EQ(static_cast<std::int64_t>(got.size()), c.expected);
+  EXPECT_EQ(count, c.count - c.expected);
+  const auto first = all.begin() + static_cast<std::ptrdiff_t>(before);
+  EXPECT_EQ(got, std::vector<std::int32_t>(first, first + c.expected));
+  const std::size_t stop = c.expected == 0 ? c.from : ends[before + got.size() - 1];
+  EXPECT_EQ(static_cast<std::size_t>(pos - buffer.data()), stop);
+  EXPECT_EQ(again, c.again);
+}
+
+std::string repeated(const std::string& number, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i)
+    text += number + '\n';
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, ShortRunsTable,
+    ::testing::Values(
+        // Every length a run takes, and the first it leaves; with signs too.
+        run_case{repeated("7", 10), 0, 100, 10}, run_case{repeated("42", 10), 0, 100, 10},
+        run_case{repeated("123", 10), 0, 100, 10}, run_case{repeated("2718", 10), 0, 100, 10},
+        run_case{repeated("31415", 10), 0, 100, 10}, run_case{repeated("271828", 10), 0, 100, 10},
+        run_case{repeated("1414213", 10), 0, 100, 10},
+        run_case{repeated("99999999", 10), 0, 100, 10},
+        run_case{repeated("-99999999", 10), 0, 100, 10},
+        run_case{repeated("+12345678", 10), 0, 100, 10}, run_case{repeated("-5", 10), 0, 100, 10},
+        run_case{repeated("123456789", 10), 0, 100, 0, short_run_retry},
+        run_case{repeated("-123456789", 10), 0, 100, 0, short_run_retry},
+        run_case{repeated("2147483647", 3), 0, 100, 0, short_run_retry},
+        run_case{repeated("-2147483648", 3), 0, 100, 0, short_run_retry},
+        run_case{repeated("2147483648", 3), 0, 100, 0, short_run_retry},
+        // Leading zeros count as digits: eight of them are a run, nine are not.
+        run_case{repeated("00000001", 4) + repeated("0000001", 4) + repeated("00000000", 4), 0, 100,
+                 12},
+        run_case{"000000001 ", 0, 100, 0},
+        // Near the end a miss is not judged; runs of one or two numbers are too short.
+        run_case{"123456789 ", 0, 100, 0},
+        run_case{"1 -2 3 -4 5 -6 7 -8 9 -1 2 -3 ", 0, 100, 1, short_run_retry},
+        run_case{"12 34 5 6 7 8 9 1 2 3 4 5 6 ", 0, 100, 2, short_run_retry},
+        run_case{"-0 +0 -00 ", 0, 100, 3},
+        // The length changes: a new run.
+        run_case{repeated("1234", 4) + repeated("12", 4) + repeated("-3", 4) + repeated("+44", 4) +
+                     repeated("7", 4),
+                 0, 100, 20},
+        run_case{"1 2 3 4 5 6 7 8 9 12345678 1 ", 0, 100, 11},
+        // The last number touches the end and may go on; a count stops early.
+        run_case{"1 2 3", 0, 100, 2}, run_case{"1 2 3 4 5 6 7 8 9 ", 0, 5, 5},
+        run_case{"1 2 3 4 5 6 7 8 9 ", 0, 4, 4},
+        run_case{"1 2 3 4 5 6 7 8 9 ", 0, 0, 0, short_run_retry}, run_case{"", 0, 10, 0},
+        // Anything but one space after a number ends the run there.
+        run_case{"1 2\r\n3 4 ", 0, 100, 2}, run_case{"1 2 3 4 5 6 7 8 x", 0, 100, 8},
+        run_case{"1 2 3 4 5 6 7 8x 9 ", 0, 100, 7}, run_case{"5 6 \xB5 7 ", 0, 100, 2},
+        run_case{"1\x80 2 ", 0, 100, 0}, run_case{"\xB1 \xB2 ", 0, 100, 0},
+        // Bytes from 0x80 whose sums would carry from byte to byte in a word.
+        run_case{"1\n\xBA\xF5\xB9\xF5\xB9\xF5\n", 0, 100, 1}, run_case{"12 +-3 4 ", 0, 100, 1},
+        run_case{"  1 2 ", 0, 100, 0}, run_case{"1 2 3 4 5 6\t7\v8\f9\r10 ", 0, 100, 10},
+        // From the end of a number in the middle, and up to one in the middle.
+        run_case{"12 1 2 3 4 5 6 7 8 9 10 y", 2, 100, 10},
+        run_case{"1234 5678 9012 3456 7890 ", 9, 2, 2},
+        // More than one batch of values.
+        run_case{repeated("3", 1000), 0, 2000, 1000},
+        run_case{repeated("-1234", 700), 0, 2000, 700}));
+
+// A sink that notes how its values come: in batches from the runs, or one by one.
+struct counting_sink {
+  std::vector<std::int32_t> values;
+  std::int64_t batched = 0;
+  void operator()(std::int32_t v) { values.push_back(v); }
+  void many(const std::int32_t* v, int n) {
+    values.insert(values.end(), v, v + n);
+    batched += n;
+  }
+};
+
+// After numbers that no run takes, the runs come back within short_run_retry.
+TEST(ShortRuns, RunsAreTriedAgainAfterOtherNumbers) {
+  const int run = 20 * static_cast<int>(short_run_retry);
+  const std::string text = repeated("-1234567890", 100) + repeated("5", run) +
+                           repeated("2147483647", 10) + repeated("2500", run);
+  memory_source source(text);
+  reader in(source);
+  counting_sink sink;
+  ASSERT_EQ(block_scan::read_many<scalar_kernel>(in, 2 * run + 110, sink), token_status::ok);
+  EXPECT_EQ(sink.values, testing::read_all(text).values);
+  EXPECT_GE(sink.batched, 2 * run - 2 * short_run_retry);
+}
+
+// Runs of every length, with and without signs and leading zeros, among
+// other numbers and other spaces, refills anywhere: the same as one by one.
+TEST(ShortRuns, ReadManyMatchesOneNumberAtATime) {
+  std::mt19937 rng(20);
+  std::uniform_int_distribution<int> percent(0, 99);
+  static constexpr char spaces[] = " \n\t\r\v\f";
+  for (int trial = 0; trial < 200; ++trial) {
+    std::string text;
+    while (text.size() < 3000) {
+      const int length = 1 + percent(rng) % 10;
+      const char sign = "+-  "[percent(rng) % 4];
+      const char space = percent(rng) < 80 ? '\n' : spaces[percent(rng) % 6];
+      for (int n = percent(rng) % 40; n > 0; --n) {
+        if (sign != ' ') text += sign;
+        for (int i = 0; i < length; ++i)
+          text += static_cast<char>('0' + (percent(rng) < 10 ? 0 : percent(rng) % 10));
+        text += space;
+        if (percent(rng) < 2) text += ' ';
+      }
+    }
+    if (trial % 4 == 0) text += "12x";  // an error after runs
+    const testing::read_all_result expected = testing::read_all(text);
+    memory_source source(text, 1 + static_cast<std::size_t>(trial) * 7 % 300);
+    reader in(source, trial % 2 == 0 ? reader::min_capacity : reader::default_capacity);
+    counting_sink sink;
+    const token_status status = block_scan::read_many<scalar_kernel>(
+        in, static_cast<std::int64_t>(expected.values.size()) + 1, sink);
+    ASSERT_EQ(sink.values, expected.values) << text;
+    ASSERT_EQ(status, expected.last);
+    if (status != token_status::end_of_input) {
+      EXPECT_EQ(in.quote(), expected.quote);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace runner_up
