@@ -187,7 +187,7 @@ TEST(ShortRuns, RunsAreTriedAgainAfterOtherNumbers) {
   counting_sink sink;
   ASSERT_EQ(block_scan::read_many<scalar_kernel>(in, 2 * run + 110, sink), token_status::ok);
   EXPECT_EQ(sink.values, testing::read_all(text).values);
-  EXPECT_GE(sink.batched, 2 * run - 2 * short_run_retry);
+  EXPECT_GE(sink.batched, std::int64_t{2} * run - 2 * short_run_retry);
 }
 
 // Runs of every length, with and without signs and leading zeros, among
