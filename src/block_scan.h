@@ -24,29 +24,62 @@ struct block_scan {
   // set, all of it inlines.
   template <class Kernel, class Sink>
   [[gnu::always_inline]] static token_status read_many(reader& in, std::int64_t count, Sink& sink) {
+    // Text that the blocks cannot take (numbers packed without spaces, long
+    // runs of zeros) would be scanned by the blocks and then read again one
+    // number at a time, for every number. After such a miss the blocks wait
+    // for `wait` numbers, twice as many after each miss in a row.
+    std::int64_t wait = first_wait;
     while (count > 0) {
       if constexpr (Kernel::blocks) {
         if (in.end_ - in.pos_ > block_size) {
+          const std::int64_t before = count;
           if constexpr (Kernel::whole_blocks) {
             count = read_whole_blocks<Kernel>(in, count, sink);
           } else {
             count = read_blocks<Kernel>(in, count, sink);
           }
           if (count == 0) break;
+          if (before - count < enough) {
+            // A loop of its own, as the portable kernel's: no test of the
+            // gate for each number.
+            const std::int64_t resume = count > wait ? count - wait : 0;
+            if (wait < longest_wait) wait *= 2;
+            while (count > resume) {
+              if (const token_status status = read_one(in, sink); status != token_status::ok) {
+                return status;
+              }
+              --count;
+            }
+            continue;
+          }
+          wait = first_wait;
         }
       }
       // Whatever the blocks leave, one number at a time: a buffer's tail,
       // numbers that touch other text, errors, refills.
-      std::int32_t value = 0;
-      const token_status status = in.next(value);
-      if (status != token_status::ok) return status;
-      sink(value);
+      if (const token_status status = read_one(in, sink); status != token_status::ok) {
+        return status;
+      }
       --count;
     }
     return token_status::ok;
   }
 
  private:
+  // The gate of read_many: the blocks count as missing when they take fewer
+  // than `enough` numbers before they stop.
+  static constexpr std::int64_t enough = 64;
+  static constexpr std::int64_t first_wait = 16;
+  static constexpr std::int64_t longest_wait = 4096;
+
+  template <class Sink>
+  [[gnu::always_inline]] static token_status read_one(reader& in, Sink& sink) {
+    std::int32_t value = 0;
+    const token_status status = in.next(value);
+    if (status == token_status::ok) sink(value);
+    return status;
+  }
+
   // A mask of the spaces in 64 bytes gives the start of every number in them
   // at once, so each number is parsed without waiting for the one before it
   // to be measured. Takes only numbers that a space follows and leaves the
