@@ -297,8 +297,9 @@ TEST_P(Kernels, BlocksOfPlainNumbersAreTakenWhole) {
 TEST_P(Kernels, RatingsWithOneOtherNumberAreTakenWhole) {
   const kernel_entry& k = GetParam();
   if (k.parse_block == nullptr) GTEST_SKIP() << k.name << " reads no whole blocks";
-  for (const std::string other : {"12345", "7", "123", "-1234", "+1234", "-7", "0000", "9999",
-                                  "1234\n", "1234 \t", "2147483647", "-2147483648"}) {
+  for (const std::string other :
+       {"12345", "7", "123", "-1234", "+1234", "-123", "+999", "-7", "0000", "9999", "1234\n",
+        "1234 \t", "2147483647", "-2147483648"}) {
     std::vector<placed_number> numbers;
     std::string text(16, '\n');
     const auto add = [&](const std::string& number) {
