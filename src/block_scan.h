@@ -40,15 +40,11 @@ struct block_scan {
           }
           if (count == 0) break;
           if (before - count < enough) {
-            // A loop of its own, as the portable kernel's: no test of the
-            // gate for each number.
-            const std::int64_t resume = count > wait ? count - wait : 0;
+            const std::int64_t until = count > wait ? count - wait : 0;
             if (wait < longest_wait) wait *= 2;
-            while (count > resume) {
-              if (const token_status status = read_one(in, sink); status != token_status::ok) {
-                return status;
-              }
-              --count;
+            if (const token_status status = read_to(in, count, until, sink);
+                status != token_status::ok) {
+              return status;
             }
             continue;
           }
@@ -57,9 +53,10 @@ struct block_scan {
       }
       // Whatever the blocks leave, one number at a time: a buffer's tail,
       // numbers that touch other text, errors, refills.
-      if (const token_status status = read_one(in, sink); status != token_status::ok) {
-        return status;
-      }
+      std::int32_t value = 0;
+      const token_status status = in.next(value);
+      if (status != token_status::ok) return status;
+      sink(value);
       --count;
     }
     return token_status::ok;
@@ -72,11 +69,25 @@ struct block_scan {
   static constexpr std::int64_t first_wait = 16;
   static constexpr std::int64_t longest_wait = 4096;
 
+  // One number at a time while count is above `until`, as the portable
+  // kernel reads: out of line, so that its calls for numbers out of the common
+  // run (long runs of zeros) save no registers of the block loop, with the
+  // values held here and handed over in batches.
   template <class Sink>
-  [[gnu::always_inline]] static token_status read_one(reader& in, Sink& sink) {
-    std::int32_t value = 0;
-    const token_status status = in.next(value);
-    if (status == token_status::ok) sink(value);
+  [[gnu::noinline]] static token_status read_to(reader& in, std::int64_t& count, std::int64_t until,
+                                                Sink& sink) {
+    constexpr int batch = static_cast<int>(append_batch);
+    std::int32_t pending[static_cast<std::size_t>(batch)];
+    std::int64_t left = count;
+    token_status status = token_status::ok;
+    while (left > until && status == token_status::ok) {
+      int held = 0;
+      for (; held < batch && left > until; ++held, --left) {
+        if ((status = in.next(pending[held])) != token_status::ok) break;
+      }
+      hand_over(sink, pending, held);
+    }
+    count = left;
     return status;
   }
 
