@@ -26,6 +26,9 @@ struct byte_tables {
   alignas(64) std::array<char, 64> qword_number;  // 0 in lane 0, 1 in lane 1, ..
   alignas(64) std::array<char, 64> dword_iota;    // 0 .. 3 in each 4-byte lane
   alignas(64) std::array<char, 64> dword_number;  // 0 in lane 0, 1 in lane 1, ..
+  // Row f: the four digits of the numbers at f, f + 5, f + 10 .. in 32-bit
+  // lanes, as indexes into the block and the one after it.
+  alignas(64) std::array<std::array<char, 64>, 5> fives;
 };
 
 constexpr byte_tables make_byte_tables() {
@@ -36,6 +39,8 @@ constexpr byte_tables make_byte_tables() {
     t.qword_number[i] = static_cast<char>(i / 8);
     t.dword_iota[i] = static_cast<char>(i % 4);
     t.dword_number[i] = static_cast<char>(i / 4);
+    for (std::size_t first = 0; first < 5; ++first)
+      t.fives[first][i] = static_cast<char>(first + 5 * (i / 4) + i % 4);
   }
   return t;
 }
@@ -115,6 +120,20 @@ struct avx512_kernel {
       return {count, ends, last_end, masks.last_is_space()};
     }
 
+    if (masks.four_digits_apart(signs, ends, runs_on, rest) && (starts & 0x1F) != 0) {
+      // Four digits each, five bytes apart from the first five bytes on: all
+      // thirteen or fewer picked out of the two blocks at once.
+      const auto first = static_cast<std::size_t>(std::countr_zero(starts));
+      const __m512i figures =
+          _mm512_sub_epi8(_mm512_permutex2var_epi8(
+                              here, _mm512_load_si512(detail::tables.fives[first].data()), next),
+                          zero);
+      _mm512_storeu_si512(
+          values, _mm512_madd_epi16(_mm512_maddubs_epi16(figures, _mm512_set1_epi16(0x010A)),
+                                    _mm512_set1_epi32(0x00010064)));
+      return {count, ends, last_end, masks.last_is_space()};
+    }
+
     // Per number, one byte each: where it starts and ends. The sign bits of
     // the starts, gathered, are one bit per number.
     const __m512i iota = _mm512_load_si512(detail::tables.iota.data());
@@ -137,9 +156,11 @@ struct avx512_kernel {
     const __m512i window_low = _mm512_loadu_si512(block - 16);
     const __m512i window_high = _mm512_loadu_si512(block + 48);
     const __m512i ten_one = _mm512_set1_epi16(0x010A);
-    if ((_mm512_cmpgt_epu8_mask(lengths, _mm512_set1_epi8(4)) & numbers) == 0) {
+    if (count > 8 && (_mm512_cmpgt_epu8_mask(lengths, _mm512_set1_epi8(4)) & numbers) == 0) {
       // Up to four digits each (ratings): sixteen numbers at a time, each in
-      // a 32-bit lane that holds the four bytes ending at its end.
+      // a 32-bit lane that holds the four bytes ending at its end. Eight or
+      // fewer take one group below as well, and the blocks of longer numbers
+      // (which have fewer) are spared the check.
       const __m512i lane_iota = _mm512_load_si512(detail::tables.dword_iota.data());
       const __m512i lane_number = _mm512_load_si512(detail::tables.dword_number.data());
       const __m512i from = _mm512_add_epi8(lane_iota, _mm512_set1_epi8(12));
