@@ -378,6 +378,10 @@ TEST_P(Kernels, ReadManyInAndOutOfStretchesTheBlocksMiss) {
       }
       if (kind_here == 0) text += ' ';
     }
+    // The end, or an error, where a number's turn is as the stretch before
+    // it left the gate.
+    static constexpr const char* tails[] = {"", "x", "+", "99999999999"};
+    text += tails[trial % 4];
     const testing::read_all_result expected = testing::read_all(text);
     const auto all = static_cast<std::int64_t>(expected.values.size());
     for (const std::size_t chunk : {SIZE_MAX, std::size_t{1000}, std::size_t{77}}) {
@@ -386,10 +390,12 @@ TEST_P(Kernels, ReadManyInAndOutOfStretchesTheBlocksMiss) {
       participant_list list;
       const std::int64_t first = 1 + trial * all / 41;
       ASSERT_EQ(k.read_half(in, list, first), token_status::ok);
-      ASSERT_EQ(k.read_half(in, list, all - first), token_status::ok);
-      std::int32_t value = 0;
-      ASSERT_EQ(in.next(value), token_status::end_of_input);
+      // One more than there is: the last read fails as the reference's does.
+      ASSERT_EQ(k.read_half(in, list, all - first + 1), expected.last);
       ASSERT_EQ(ratings_of(list), expected.values) << k.name << ", trial " << trial;
+      if (expected.last != token_status::end_of_input) {
+        ASSERT_EQ(in.quote(), expected.quote);
+      }
     }
   }
 }
