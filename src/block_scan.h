@@ -64,8 +64,10 @@ struct block_scan {
 
  private:
   // The gate of read_many: the blocks count as missing when they take fewer
-  // than `enough` numbers before they stop.
-  static constexpr std::int64_t enough = 64;
+  // than `enough` numbers before they stop. A miss costs about a block read
+  // twice; fewer numbers than this at a time do not pay for it, more do (as
+  // with a zero-padded number among every 9 or 12).
+  static constexpr std::int64_t enough = 8;
   static constexpr std::int64_t first_wait = 16;
   static constexpr std::int64_t longest_wait = 4096;
 
