@@ -82,7 +82,8 @@ inline constexpr compress_table compress = make_compress_table();
 // AVX2 (with BMI2 for shifts): the masks of a 64-byte block from two 32-byte
 // halves, then each number converted from the sixteen bytes that end at its
 // end, with no look at its length but the masks'. A block of nothing but
-// one-digit numbers takes a shorter way. A block with anything else in it
+// one-digit numbers, or of four-digit ones five bytes apart (ratings one a
+// line), takes a shorter way. A block with anything else in it
 // goes number by number, as with sse41_kernel.
 struct avx2_kernel {
   static constexpr std::string_view name = "avx2";

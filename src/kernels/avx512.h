@@ -54,7 +54,8 @@ inline constexpr byte_tables tables = make_byte_tables();
 
 // AVX-512 (with VBMI and VBMI2): all the numbers that start in a 64-byte block
 // at once. Masks check the whole block in a few instructions, then the numbers
-// are converted eight at a time, one to each 64-bit lane. A block with
+// are converted eight at a time, one to each 64-bit lane; numbers of up to
+// four digits sixteen at a time, one to each 32-bit lane. A block with
 // anything else in it goes number by number, as with sse41_kernel.
 struct avx512_kernel {
   static constexpr std::string_view name = "avx512";
