@@ -25,6 +25,11 @@ struct block_scan {
   template <class Kernel, class Sink>
   [[gnu::always_inline]] static token_status read_many(reader& in, std::int64_t count, Sink& sink) {
     [[maybe_unused]] std::int64_t runs_in = 0;  // turns of the loop before runs are tried again
+    // Text that the blocks cannot take (numbers packed without spaces, long
+    // runs of zeros) would be scanned by the blocks and then read again one
+    // number at a time, for every number. After such a miss the blocks wait
+    // for `wait` numbers, twice as many after each miss in a row.
+    std::int64_t wait = first_wait;
     while (count > 0) {
       if constexpr (requires { Kernel::read_runs(in.pos_, in.end_, count, sink); }) {
         // A kernel's runs of short numbers. Without blocks, then as many one
@@ -48,12 +53,23 @@ struct block_scan {
       }
       if constexpr (Kernel::blocks) {
         if (in.end_ - in.pos_ > block_size) {
+          const std::int64_t before = count;
           if constexpr (Kernel::whole_blocks) {
             count = read_whole_blocks<Kernel>(in, count, sink);
           } else {
             count = read_blocks<Kernel>(in, count, sink);
           }
           if (count == 0) break;
+          if (before - count < enough) {
+            const std::int64_t until = count > wait ? count - wait : 0;
+            if (wait < longest_wait) wait *= 2;
+            if (const token_status status = read_to(in, count, until, sink);
+                status != token_status::ok) {
+              return status;
+            }
+            continue;
+          }
+          wait = first_wait;
         }
       }
       // Whatever the blocks leave, one number at a time: a buffer's tail,
@@ -68,6 +84,36 @@ struct block_scan {
   }
 
  private:
+  // The gate of read_many: the blocks count as missing when they take fewer
+  // than `enough` numbers before they stop. A miss costs about a block read
+  // twice; fewer numbers than this at a time do not pay for it, more do (as
+  // with a zero-padded number among every 9 or 12).
+  static constexpr std::int64_t enough = 8;
+  static constexpr std::int64_t first_wait = 16;
+  static constexpr std::int64_t longest_wait = 4096;
+
+  // One number at a time while count is above `until`, as the portable
+  // kernel reads: out of line, so that its calls for numbers out of the common
+  // run (long runs of zeros) save no registers of the block loop, with the
+  // values held here and handed over in batches.
+  template <class Sink>
+  [[gnu::noinline]] static token_status read_to(reader& in, std::int64_t& count, std::int64_t until,
+                                                Sink& sink) {
+    constexpr int batch = static_cast<int>(append_batch);
+    std::int32_t pending[static_cast<std::size_t>(batch)];
+    std::int64_t left = count;
+    token_status status = token_status::ok;
+    while (left > until && status == token_status::ok) {
+      int held = 0;
+      for (; held < batch && left > until; ++held, --left) {
+        if ((status = in.next(pending[held])) != token_status::ok) break;
+      }
+      hand_over(sink, pending, pending, held);
+    }
+    count = left;
+    return status;
+  }
+
   // A mask of the spaces in 64 bytes gives the start of every number in them
   // at once, so each number is parsed without waiting for the one before it
   // to be measured. Takes only numbers that a space follows and leaves the

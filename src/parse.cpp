@@ -1,5 +1,7 @@
 #include "parse.h"
 
+#include <cstring>
+
 namespace runner_up {
 
 parse_result parse_int32(const char* first, const char* last, std::int32_t& value) noexcept {
@@ -10,6 +12,14 @@ parse_result parse_int32(const char* first, const char* last, std::int32_t& valu
     ++p;
   }
   const char* const digits = p;
+  // Long runs of leading zeros eight at a time: the byte loop alone was the
+  // most of the time on zero-padded input, and its speed moved with where
+  // the linker placed it.
+  static constexpr std::uint64_t zeros = 0x3030303030303030;
+  for (std::uint64_t word = 0; last - p >= 8; p += 8) {
+    std::memcpy(&word, p, sizeof word);
+    if (word != zeros) break;
+  }
   while (p != last && *p == '0')
     ++p;
   const char* const significant = p;

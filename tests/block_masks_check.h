@@ -29,6 +29,9 @@ struct block_reading {
   int count = 0;
   int last_end = 0;  // when count > 0
   bool one_digit_each = true;
+  // Every number four digits without a sign, one space after each and no
+  // other space from the first on (when count > 0).
+  bool four_digits_apart = true;
   std::uint64_t last_is_space = 0;
 };
 
@@ -60,6 +63,10 @@ inline block_reading read_block(std::string_view b, bool after_space) {
     if (sign_at(b, i)) r.one_digit_each = false;
     if (sign_at(b, i) && !digit_at(b, i + 1)) (i < 63 ? r.only_numbers : r.next_fits) = false;
     if (!space_at(b, i + 1)) r.one_digit_each = false;
+    for (std::size_t k = 0; k < 4; ++k) {
+      if (!digit_at(b, i + k)) r.four_digits_apart = false;
+    }
+    if (!space_at(b, i + 4)) r.four_digits_apart = false;
   }
   for (std::size_t i = first; i < 64; ++i) {
     r.from_first |= bit(i);
@@ -67,6 +74,7 @@ inline block_reading read_block(std::string_view b, bool after_space) {
       r.only_numbers = false;
     }
     if (i > 0 && space_at(b, i) && !space_at(b, i - 1)) r.ends |= bit(i);
+    if (space_at(b, i) && (i < 4 || !starts_at(i - 4))) r.four_digits_apart = false;
   }
   r.runs_on = !space_at(b, 63);
   r.last_is_space = space_at(b, 63) ? 1 : 0;
@@ -147,6 +155,11 @@ inline std::string compare_block(std::string_view b, bool after_space, std::uint
     wrong = "last_is_space";
   else if (m.one_digit_each(signs, ends, runs_on, rest) != want.one_digit_each) {
     wrong = "one_digit_each";
+  } else if (want.count > 0 &&
+             (m.only_numbers(digits, signs) && next_fits &&
+              m.four_digits_apart(signs, ends, runs_on, rest)) != want.four_digits_apart) {
+    // As the kernels take it: with the checks that come before it.
+    wrong = "four_digits_apart";
   } else if (want.count == 0) {
     const block_numbers none = m.none();
     if (none.count != 0 || none.ends != 0 || none.last_end != 0 ||
@@ -172,8 +185,18 @@ inline std::string compare_random_blocks(std::uint32_t seed, int blocks) {
   static constexpr std::string_view noise = "  \n\t\r\v\f0123456789+-x";
   for (int trial = 0; trial < blocks; ++trial) {
     std::string text;
-    const std::size_t style = below(4);
+    const std::size_t style = below(5);
     while (text.size() < masked_bytes + 32) {
+      if (style == 4) {
+        // Four-digit ratings one a line, now and then another length, a sign
+        // or a second space.
+        if (below(30) == 0) text += "+-"[below(2)];
+        const std::size_t digits = below(30) == 0 ? 3 + 2 * below(2) : 4;
+        for (std::size_t i = 0; i < digits; ++i)
+          text += static_cast<char>('0' + below(10));
+        text += below(30) == 0 ? "\n " : "\n";
+        continue;
+      }
       if (style == 0) {
         text += noise[below(noise.size())];
         continue;

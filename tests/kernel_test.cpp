@@ -360,12 +360,8 @@ std::string plain_numbers(std::mt19937& rng, std::vector<placed_number>& numbers
 // The whole-block path must take every block of plain numbers, wherever the
 // block starts, and give what the numbers say: a block given back to be read
 // number by number gets the right values too, but slowly.
-TEST_P(Kernels, BlocksOfPlainNumbersAreTakenWhole) {
-  const kernel_entry& k = GetParam();
-  if (k.parse_block == nullptr) GTEST_SKIP() << k.name << " reads no whole blocks";
-  std::mt19937 rng(2024);
-  std::vector<placed_number> numbers;
-  const std::string text = plain_numbers(rng, numbers);
+void expect_blocks_taken_whole(const kernel_entry& k, const std::string& text,
+                               const std::vector<placed_number>& numbers) {
   std::size_t first = 0;  // the first number that starts at or after the block
   for (std::size_t at = 16; at + 128 <= text.size(); ++at) {
     while (first < numbers.size() && numbers[first].start < at)
@@ -391,6 +387,46 @@ TEST_P(Kernels, BlocksOfPlainNumbersAreTakenWhole) {
   }
 }
 
+TEST_P(Kernels, BlocksOfPlainNumbersAreTakenWhole) {
+  const kernel_entry& k = GetParam();
+  if (k.parse_block == nullptr) GTEST_SKIP() << k.name << " reads no whole blocks";
+  std::mt19937 rng(2024);
+  std::vector<placed_number> numbers;
+  const std::string text = plain_numbers(rng, numbers);
+  expect_blocks_taken_whole(k, text, numbers);
+}
+
+// Four-digit ratings one a line, the shape that the kernels read five bytes
+// at a time, with one other number among them: it falls at every offset of
+// a block as the blocks step over the text, and so does a number that runs
+// on into the next block.
+TEST_P(Kernels, RatingsWithOneOtherNumberAreTakenWhole) {
+  const kernel_entry& k = GetParam();
+  if (k.parse_block == nullptr) GTEST_SKIP() << k.name << " reads no whole blocks";
+  for (const std::string other :
+       {"12345", "7", "123", "-1234", "+1234", "-123", "+999", "-7", "0000", "9999", "1234\n",
+        "1234 \t", "2147483647", "-2147483648"}) {
+    std::vector<placed_number> numbers;
+    std::string text(16, '\n');
+    const auto add = [&](const std::string& number) {
+      const std::size_t start = text.size();
+      text += number;
+      std::int32_t value = 0;
+      const std::size_t digits = std::min(number.find_first_of(" \t\n"), number.size());
+      ASSERT_EQ(parse_int32(number.data(), number.data() + digits, value).ec, std::errc{});
+      numbers.push_back({start, start + digits, value});
+      text += '\n';
+    };
+    for (int i = 0; i < 30; ++i)
+      add(std::to_string(1000 + 67 * i));
+    add(other);
+    for (int i = 0; i < 30; ++i)
+      add(std::to_string(2999 - 59 * i));
+    text += std::string(128, ' ');
+    expect_blocks_taken_whole(k, text, numbers);
+  }
+}
+
 // A run of spaces long enough to fill whole blocks, then numbers (enough of
 // them for the block path), the run's length stepping them over every offset
 // in a block.
@@ -409,6 +445,64 @@ TEST_P(Kernels, ReadManyAfterBlocksOfSpaces) {
     participant_list list;
     ASSERT_EQ(k.read_half(in, list, static_cast<std::int64_t>(expected.size())), token_status::ok);
     ASSERT_EQ(ratings_of(list), expected) << k.name << ", gap " << gap;
+  }
+}
+
+// Stretches that the blocks cannot take (numbers packed with their signs,
+// numbers with forty leading zeros) between stretches that they take, each
+// long or short: the blocks give up in the one kind and come back in the
+// other, anywhere in a buffer and across refills, and the counts asked for
+// end inside either kind.
+TEST_P(Kernels, ReadManyInAndOutOfStretchesTheBlocksMiss) {
+  const kernel_entry& k = GetParam();
+  std::mt19937 rng(31);
+  std::uniform_int_distribution<int> kind(0, 3);
+  std::uniform_int_distribution<int> run(1, 300);
+  std::uniform_int_distribution<int> rating(1000, 3000);
+  for (int trial = 0; trial < 40; ++trial) {
+    std::string text = " ";
+    for (int stretch = 0; stretch < 12; ++stretch) {
+      const int kind_here = kind(rng);
+      for (int i = run(rng) * (stretch % 3 == 0 ? 20 : 1); i > 0; --i) {
+        const int value = rating(rng) * (i % 3 == 0 ? -1 : 1);
+        const std::string digits = std::to_string(value < 0 ? -value : value);
+        switch (kind_here) {
+          case 0:  // packed: every number signed, nothing between them
+            text += value < 0 ? '-' : '+';
+            text.append(digits, 0, 1 + static_cast<std::size_t>(i % 4));
+            break;
+          case 1:  // forty leading zeros
+            if (value < 0) text += '-';
+            text.append(40, '0').append(digits) += '\n';
+            break;
+          case 2:  // ratings one a line
+            text += digits + "\n";
+            break;
+          default:  // any number, one a line
+            text += std::to_string(static_cast<std::int32_t>(rng())) + "\n";
+        }
+      }
+      if (kind_here == 0) text += ' ';
+    }
+    // The end, or an error, where a number's turn is as the stretch before
+    // it left the gate.
+    static constexpr const char* tails[] = {"", "x", "+", "99999999999"};
+    text += tails[trial % 4];
+    const testing::read_all_result expected = testing::read_all(text);
+    const auto all = static_cast<std::int64_t>(expected.values.size());
+    for (const std::size_t chunk : {SIZE_MAX, std::size_t{1000}, std::size_t{77}}) {
+      memory_source source(text, chunk);
+      reader in(source, trial % 2 == 0 ? reader::default_capacity : std::size_t{4096});
+      participant_list list;
+      const std::int64_t first = 1 + trial * all / 41;
+      ASSERT_EQ(k.read_half(in, list, first), token_status::ok);
+      // One more than there is: the last read fails as the reference's does.
+      ASSERT_EQ(k.read_half(in, list, all - first + 1), expected.last);
+      ASSERT_EQ(ratings_of(list), expected.values) << k.name << ", trial " << trial;
+      if (expected.last != token_status::end_of_input) {
+        ASSERT_EQ(in.quote(), expected.quote);
+      }
+    }
   }
 }
 

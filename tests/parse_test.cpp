@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 #include <system_error>
+#include <tuple>
 
 namespace runner_up {
 namespace {
@@ -77,6 +78,33 @@ TEST(Parse, ReadsOnlyInsideTheRange) {
     ASSERT_EQ(r.ec, ok) << length;
     EXPECT_EQ(value, std::stoi(text.substr(0, length)));
     EXPECT_EQ(r.ptr, block.get() + length);
+  }
+}
+
+// Runs of leading zeros of every length around the eight that are skipped at
+// once, ending at the range's end, in a digit or in other text.
+TEST(Parse, RunsOfLeadingZeros) {
+  for (const std::string sign : {"", "-"}) {
+    for (std::size_t zeros = 0; zeros <= 25; ++zeros) {
+      for (const auto& [after, value, tail] :
+           {std::tuple<std::string, std::int32_t, std::size_t>{"", 0, 0},
+            {"7", 7, 0},
+            {"1234x", 1234, 1},
+            {"0", 0, 0},
+            {" 5", 0, 2},
+            {"/", 0, 1}}) {
+        const std::string text = sign + std::string(zeros, '0') + after;
+        const auto block = std::make_unique<char[]>(text.size());
+        std::copy(text.begin(), text.end(), block.get());
+        std::int32_t parsed = 12345;
+        const parse_result r = parse_int32(block.get(), block.get() + text.size(), parsed);
+        const bool number = zeros > 0 || (after[0] >= '0' && after[0] <= '9');
+        ASSERT_EQ(r.ec, number ? ok : bad) << text;
+        if (!number) continue;
+        EXPECT_EQ(parsed, sign.empty() ? value : -value) << text;
+        EXPECT_EQ(r.ptr, block.get() + text.size() - tail) << text;
+      }
+    }
   }
 }
 

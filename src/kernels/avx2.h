@@ -82,7 +82,8 @@ inline constexpr compress_table compress = make_compress_table();
 // AVX2 (with BMI2 for shifts): the masks of a 64-byte block from two 32-byte
 // halves, then each number converted from the sixteen bytes that end at its
 // end, with no look at its length but the masks'. A block of nothing but
-// one-digit numbers takes a shorter way. A block with anything else in it
+// one-digit numbers, or of four-digit ones five bytes apart (ratings one a
+// line), takes a shorter way. A block with anything else in it
 // goes number by number, as with sse41_kernel.
 struct avx2_kernel {
   static constexpr std::string_view name = "avx2";
@@ -209,6 +210,24 @@ struct avx2_kernel {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
                             _mm256_sub_epi32(_mm256_cvtepu8_epi32(moved), _mm256_set1_epi32('0')));
         out += std::popcount(mask);
+      }
+      return {count, ends, last_end, masks.last_is_space()};
+    }
+
+    if (masks.four_digits_apart(signs, ends, runs_on, rest) && (starts & 0x1F) != 0) {
+      // The first number starts in the first five bytes, so five loads of
+      // three numbers each, fifteen bytes apart, take all thirteen or fewer
+      // without a branch on their count and end before block + 80.
+      const __m128i pick = _mm_setr_epi8(0, 1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13, -1, -1, -1, -1);
+      const char* const from = block + std::countr_zero(starts);
+      for (int i = 0; i < 5; ++i) {
+        const __m128i figures = _mm_shuffle_epi8(
+            _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 15 * i)),
+                         _mm_set1_epi8('0')),
+            pick);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(values + 3 * i),
+                         _mm_madd_epi16(_mm_maddubs_epi16(figures, _mm_set1_epi16(0x010A)),
+                                        _mm_set1_epi32(0x00010064)));
       }
       return {count, ends, last_end, masks.last_is_space()};
     }

@@ -24,6 +24,11 @@ struct byte_tables {
   alignas(64) std::array<char, 64> iota;          // 0, 1, .. 63
   alignas(64) std::array<char, 64> qword_iota;    // 0 .. 7 in each 8-byte lane
   alignas(64) std::array<char, 64> qword_number;  // 0 in lane 0, 1 in lane 1, ..
+  alignas(64) std::array<char, 64> dword_iota;    // 0 .. 3 in each 4-byte lane
+  alignas(64) std::array<char, 64> dword_number;  // 0 in lane 0, 1 in lane 1, ..
+  // Row f: the four digits of the numbers at f, f + 5, f + 10 .. in 32-bit
+  // lanes, as indexes into the block and the one after it.
+  alignas(64) std::array<std::array<char, 64>, 5> fives;
 };
 
 constexpr byte_tables make_byte_tables() {
@@ -32,6 +37,10 @@ constexpr byte_tables make_byte_tables() {
     t.iota[i] = static_cast<char>(i);
     t.qword_iota[i] = static_cast<char>(i % 8);
     t.qword_number[i] = static_cast<char>(i / 8);
+    t.dword_iota[i] = static_cast<char>(i % 4);
+    t.dword_number[i] = static_cast<char>(i / 4);
+    for (std::size_t first = 0; first < 5; ++first)
+      t.fives[first][i] = static_cast<char>(first + 5 * (i / 4) + i % 4);
   }
   return t;
 }
@@ -45,7 +54,8 @@ inline constexpr byte_tables tables = make_byte_tables();
 
 // AVX-512 (with VBMI and VBMI2): all the numbers that start in a 64-byte block
 // at once. Masks check the whole block in a few instructions, then the numbers
-// are converted eight at a time, one to each 64-bit lane. A block with
+// are converted eight at a time, one to each 64-bit lane; numbers of up to
+// four digits sixteen at a time, one to each 32-bit lane. A block with
 // anything else in it goes number by number, as with sse41_kernel.
 struct avx512_kernel {
   static constexpr std::string_view name = "avx512";
@@ -111,6 +121,20 @@ struct avx512_kernel {
       return {count, ends, last_end, masks.last_is_space()};
     }
 
+    if (masks.four_digits_apart(signs, ends, runs_on, rest) && (starts & 0x1F) != 0) {
+      // Four digits each, five bytes apart from the first five bytes on: all
+      // thirteen or fewer picked out of the two blocks at once.
+      const auto first = static_cast<std::size_t>(std::countr_zero(starts));
+      const __m512i figures =
+          _mm512_sub_epi8(_mm512_permutex2var_epi8(
+                              here, _mm512_load_si512(detail::tables.fives[first].data()), next),
+                          zero);
+      _mm512_storeu_si512(
+          values, _mm512_madd_epi16(_mm512_maddubs_epi16(figures, _mm512_set1_epi16(0x010A)),
+                                    _mm512_set1_epi32(0x00010064)));
+      return {count, ends, last_end, masks.last_is_space()};
+    }
+
     // Per number, one byte each: where it starts and ends. The sign bits of
     // the starts, gathered, are one bit per number.
     const __m512i iota = _mm512_load_si512(detail::tables.iota.data());
@@ -129,11 +153,40 @@ struct avx512_kernel {
     if ((_mm512_cmpgt_epu8_mask(lengths, _mm512_set1_epi8(10)) & numbers) != 0) {
       return not_plain;
     }
-    // The 128 bytes from 16 before the block. Each number gets a 64-bit lane
-    // in two vectors: the eight bytes that end at its end (its low digits),
-    // and the eight before them (the top two of a ten-digit number).
+    // The 128 bytes from 16 before the block.
     const __m512i window_low = _mm512_loadu_si512(block - 16);
     const __m512i window_high = _mm512_loadu_si512(block + 48);
+    const __m512i ten_one = _mm512_set1_epi16(0x010A);
+    if (count > 8 && (_mm512_cmpgt_epu8_mask(lengths, _mm512_set1_epi8(4)) & numbers) == 0) {
+      // Up to four digits each (ratings): sixteen numbers at a time, each in
+      // a 32-bit lane that holds the four bytes ending at its end. Eight or
+      // fewer take one group below as well, and the blocks of longer numbers
+      // (which have fewer) are spared the check.
+      const __m512i lane_iota = _mm512_load_si512(detail::tables.dword_iota.data());
+      const __m512i lane_number = _mm512_load_si512(detail::tables.dword_number.data());
+      const __m512i from = _mm512_add_epi8(lane_iota, _mm512_set1_epi8(12));
+      for (int group = 0; group < count; group += 16) {
+        const __m512i pick =
+            _mm512_add_epi8(lane_number, _mm512_set1_epi8(static_cast<char>(group)));
+        const __m512i end = _mm512_permutexvar_epi8(pick, end_at);
+        const __m512i length = _mm512_permutexvar_epi8(pick, lengths);
+        const __m512i bytes =
+            _mm512_permutex2var_epi8(window_low, _mm512_add_epi8(end, from), window_high);
+        const __mmask64 own =
+            _mm512_cmpge_epu8_mask(_mm512_add_epi8(lane_iota, length), _mm512_set1_epi8(4));
+        const __m512i magnitude = _mm512_madd_epi16(
+            _mm512_maddubs_epi16(_mm512_maskz_sub_epi8(own, bytes, zero), ten_one),
+            _mm512_set1_epi32(0x00010064));
+        const auto negative = static_cast<__mmask16>(is_minus >> group);
+        _mm512_storeu_si512(
+            values + group,
+            _mm512_mask_sub_epi32(magnitude, negative, _mm512_setzero_si512(), magnitude));
+      }
+      return {count, ends, last_end, masks.last_is_space()};
+    }
+    // Each number gets a 64-bit lane in two vectors: the eight bytes that end
+    // at its end (its low digits), and the eight before them (the top two of
+    // a ten-digit number).
     const __m512i lane_iota = _mm512_load_si512(detail::tables.qword_iota.data());
     const __m512i lane_number = _mm512_load_si512(detail::tables.qword_number.data());
     const __m512i low_from = _mm512_add_epi8(lane_iota, _mm512_set1_epi8(8));
@@ -153,7 +206,6 @@ struct avx512_kernel {
       const __mmask64 high_own = _mm512_cmpge_epu8_mask(reach, _mm512_set1_epi8(16));
       const __m512i low_digits = _mm512_maskz_sub_epi8(low_own, low_bytes, zero);
       const __m512i high_digits = _mm512_maskz_sub_epi8(high_own, high_bytes, zero);
-      const __m512i ten_one = _mm512_set1_epi16(0x010A);
       const __m512i fours = _mm512_madd_epi16(_mm512_maddubs_epi16(low_digits, ten_one),
                                               _mm512_set1_epi32(0x00010064));
       // Each lane's low dword holds its first four digits, the high dword the last four.

@@ -79,6 +79,14 @@ struct block_masks {
     return runs_on() ? 64 + rest : 63 - std::countl_zero(ends);
   }
 
+  // Every number is four digits without a sign and one space follows each,
+  // so that they start five bytes apart: the shape of rating lists.
+  [[nodiscard]] constexpr bool four_digits_apart(std::uint64_t signs, std::uint64_t ends,
+                                                 bool runs_on, int rest) const noexcept {
+    return signs == 0 && ends == starts << 4 && (spaces & from_first()) == ends &&
+           (!runs_on || rest == 3 - std::countl_zero(starts));
+  }
+
   // Every number is a single digit without a sign: the block's short way.
   [[nodiscard]] constexpr bool one_digit_each(std::uint64_t signs, std::uint64_t ends, bool runs_on,
                                               int rest) const noexcept {
