@@ -93,7 +93,8 @@ TEST(Parse, RunsOfLeadingZeros) {
             {"0", 0, 0},
             {" 5", 0, 2},
             {"/", 0, 1}}) {
-        const std::string text = sign + std::string(zeros, '0') + after;
+        std::string text = sign;
+        text.append(zeros, '0').append(after);
         const auto block = std::make_unique<char[]>(text.size());
         std::copy(text.begin(), text.end(), block.get());
         std::int32_t parsed = 12345;

@@ -220,7 +220,7 @@ struct avx2_kernel {
       // without a branch on their count and end before block + 80.
       const __m128i pick = _mm_setr_epi8(0, 1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13, -1, -1, -1, -1);
       const char* const from = block + std::countr_zero(starts);
-      for (int i = 0; i < 5; ++i) {
+      for (std::ptrdiff_t i = 0; i < 5; ++i) {
         const __m128i figures = _mm_shuffle_epi8(
             _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 15 * i)),
                          _mm_set1_epi8('0')),
