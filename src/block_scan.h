@@ -10,6 +10,7 @@
 #include "list_appender.h"
 #include "parse.h"
 #include "reader.h"
+#include "sink.h"
 
 namespace runner_up {
 
@@ -244,12 +245,7 @@ struct block_scan {
         return;
       }
     }
-    if constexpr (requires { sink.many(values, count); }) {
-      sink.many(values, count);
-    } else {
-      for (int i = 0; i < count; ++i)
-        sink(values[i]);
-    }
+    hand_over_many(sink, values, count);
   }
 };
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "parse.h"
+#include "sink.h"
 
 namespace runner_up {
 
@@ -112,18 +113,6 @@ template <int Length, bool Signed>
   return read_one_length<Length, Signed>(q, most, out);
 }
 
-// A sink may take a batch at once.
-template <class Sink>
-[[gnu::always_inline]] inline void hand_over_run(Sink& sink, const std::int32_t* values,
-                                                 int count) {
-  if constexpr (requires { sink.many(values, count); }) {
-    sink.many(values, count);
-  } else {
-    for (int i = 0; i < count; ++i)
-      sink(values[i]);
-  }
-}
-
 }  // namespace detail
 
 // Reads runs of numbers of up to eight digits, each behind one byte of space,
@@ -180,7 +169,7 @@ template <class Sink>
     const std::int64_t run = out - before;
     count -= run;
     if (out == values + batch) {
-      detail::hand_over_run(sink, values, batch);
+      hand_over_many(sink, values, batch);
       out = values;
     } else if (run < short_run_least && next + max_run_stride < end) {
       // Lengths or signs that change from number to number: each run would
@@ -189,7 +178,7 @@ template <class Sink>
       break;
     }
   }
-  if (out != values) detail::hand_over_run(sink, values, static_cast<int>(out - values));
+  if (out != values) hand_over_many(sink, values, static_cast<int>(out - values));
   pos += taken - pos;
   // Near the end of the data, a number may only seem not to fit: it may go on
   // in the next bytes. Nothing is judged there.
