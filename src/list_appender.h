@@ -6,13 +6,9 @@
 #include <cstdint>
 
 #include "runner_up/participant_list.h"
+#include "sink.h"
 
 namespace runner_up {
-
-// How many values go to a list at once: the single ratings that
-// list_appender holds back, and the values of whole blocks that the block
-// reader collects before it hands them over.
-inline constexpr std::size_t append_batch = 256;
 
 // Appends ratings to a list, numbering them on from its last participant.
 // Single ratings are held back and appended in batches: a batch decides the
@@ -31,6 +27,7 @@ class list_appender {
     list_.append_batch(ratings, static_cast<std::size_t>(count));
   }
   void flush() {
+    if (count_ == 0) return;
     list_.append_batch(held_.data(), count_);
     count_ = 0;
   }
@@ -39,7 +36,7 @@ class list_appender {
   // place, after the ratings held back; nullptr where the list has no such
   // room (see participant_list::room_in_place).
   [[nodiscard]] std::int32_t* room(std::size_t count) {
-    if (count_ != 0) flush();
+    flush();
     return list_.room_in_place(count);
   }
   // The first count values parsed to room() are appended.

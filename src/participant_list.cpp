@@ -233,7 +233,7 @@ void participant_list::append_ratings(const std::int32_t* ratings, std::size_t c
 }
 
 entry participant_list::champion() const noexcept {
-  std::size_t i = best_.last - 1;
+  std::size_t i = best_.end - 1;
   while (ratings_[i] != best_.rating)
     --i;
   return (*this)[i];

@@ -10,6 +10,7 @@
 #include "failing_new.h"
 #include "read_tournament.h"
 #include "reader.h"
+#include "runner_up/participant_list.h"
 
 namespace runner_up {
 namespace {
@@ -93,6 +94,34 @@ TEST(OutOfMemory, EveryAllocationInTurn) {
   const verdict v = answer_with({});
   EXPECT_EQ(v.error, "(no allocation failed)");
   EXPECT_EQ(v.runner_up, 2);
+}
+
+// A copy that runs out of memory part way, at any of its allocations, leaves
+// the list it was assigned to as it was, champion and all.
+TEST(OutOfMemory, AFailedCopyLeavesTheListAsItWas) {
+  participant_list target;
+  for (std::int32_t i = 0; i < 5; ++i)
+    target.push_back({10 * i, i % 3});  // numbers that do not run on: stored
+  participant_list source;
+  for (std::int32_t i = 0; i < 3000; ++i)
+    source.push_back({7 * i, 1000 - i % 5});
+  const participant_list before = target;
+  const entry champion = target.champion();
+  bool failed = true;
+  for (long n = 0; failed; ++n) {
+    reads = 0;
+    fault = {.countdown = n};
+    try {
+      target = source;
+    } catch (const std::bad_alloc&) {
+      EXPECT_TRUE(target == before) << "allocation " << n;
+      EXPECT_EQ(target.champion(), champion) << "allocation " << n;
+    }
+    failed = fault.failed;
+    fault = {};
+  }
+  EXPECT_TRUE(target == source);
+  EXPECT_EQ(target.champion(), source.champion());
 }
 
 }  // namespace

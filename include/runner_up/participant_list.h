@@ -167,6 +167,15 @@ class participant_list {
   participant_list() noexcept = default;
   // An empty list whose first participant will be numbered first_number.
   explicit participant_list(std::int32_t first_number) noexcept : first_number_(first_number) {}
+  participant_list(const participant_list&) = default;
+  participant_list(participant_list&&) noexcept = default;
+  // All or nothing: a copy that fails part way leaves the list as it was.
+  participant_list& operator=(const participant_list& other) {
+    if (this != &other) *this = participant_list(other);
+    return *this;
+  }
+  participant_list& operator=(participant_list&&) noexcept = default;
+  ~participant_list() = default;
 
   [[nodiscard]] std::size_t size() const noexcept { return ratings_.size(); }
   [[nodiscard]] bool empty() const noexcept { return size() == 0; }
@@ -209,19 +218,16 @@ class participant_list {
   friend class list_appender;
 
   // The latest batch of appended ratings that holds the highest rating so
-  // far: positions first to last - 1. A list moved from is left as an empty
-  // one is.
+  // far: it ends before position `end`, and that rating is in it. A list
+  // moved from notes nothing, as an empty one.
   struct highest_batch {
     std::int32_t rating = std::numeric_limits<std::int32_t>::min();
-    std::size_t first = 0;
-    std::size_t last = 0;
+    std::size_t end = 0;
 
     highest_batch() noexcept = default;
-    highest_batch(std::int32_t r, std::size_t f, std::size_t l) noexcept
-        : rating(r), first(f), last(l) {}
+    highest_batch(std::int32_t r, std::size_t e) noexcept : rating(r), end(e) {}
     highest_batch(const highest_batch&) noexcept = default;
-    highest_batch(highest_batch&& other) noexcept
-        : rating(other.rating), first(other.first), last(other.last) {
+    highest_batch(highest_batch&& other) noexcept : rating(other.rating), end(other.end) {
       other.forget();
     }
     highest_batch& operator=(const highest_batch&) noexcept = default;
@@ -235,15 +241,14 @@ class participant_list {
     ~highest_batch() = default;
     void forget() noexcept {
       rating = std::numeric_limits<std::int32_t>::min();
-      first = 0;
-      last = 0;
+      end = 0;
     }
   };
 
   // count ratings from position `first` on, the highest of them `highest`,
   // are stored or about to be.
   void note(std::int32_t highest, std::size_t first, std::size_t count) noexcept {
-    if (highest >= best_.rating) best_ = {highest, first, first + count};
+    if (count != 0 && highest >= best_.rating) best_ = {highest, first + count};
   }
   [[nodiscard]] static std::int32_t highest_of(const std::int32_t* ratings,
                                                std::size_t count) noexcept {
