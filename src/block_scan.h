@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "kernels/block_masks.h"
-#include "list_appender.h"
 #include "parse.h"
 #include "reader.h"
 #include "sink.h"
@@ -109,7 +108,7 @@ struct block_scan {
       for (; held < batch && left > until; ++held, --left) {
         if ((status = in.next(pending[held])) != token_status::ok) break;
       }
-      hand_over(sink, pending, pending, held);
+      hand_over_many(sink, pending, held);
     }
     count = left;
     return status;
@@ -142,6 +141,8 @@ struct block_scan {
   [[gnu::always_inline]] static std::int64_t read_whole_blocks(reader& in, std::int64_t count,
                                                                Sink& sink) {
     constexpr int batch = static_cast<int>(append_batch);
+    // A block's parse may write 40 values (avx2_kernel::parse_block) after the
+    // batch's `held`, which stays under `batch`.
     constexpr std::size_t reach = static_cast<std::size_t>(batch + block_size / 2 + 8);
     std::int32_t pending[reach];
     const char* block = in.pos_;

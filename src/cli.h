@@ -1,7 +1,7 @@
 // The command line: options, messages, exit statuses.
 #pragma once
 
-#include "kernels/registry.h"
+#include "kernels/kernel.h"
 
 namespace runner_up {
 

@@ -2,9 +2,15 @@
 // both collect values and give them on together.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace runner_up {
+
+// How many values go to a sink at once: the single ratings that
+// list_appender holds back, the values of whole blocks that the block reader
+// collects, and those of the runs of short numbers.
+inline constexpr std::size_t append_batch = 256;
 
 // A sink may take a batch at once, through a call that need not be inlined;
 // otherwise it gets the values one by one.

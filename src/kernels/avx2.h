@@ -173,7 +173,8 @@ struct avx2_kernel {
   }
 
   // The same contract as avx512_kernel::parse_block, but that numbers of up to
-  // fifteen digits (leading zeros) are taken too.
+  // fifteen digits (leading zeros) are taken too, and that values[] needs room
+  // for 40: the one-digit way stores eight values for each eight bytes.
   [[gnu::target(RUNNER_UP_AVX2_TARGET)]] [[nodiscard]] static block_numbers parse_block(
       const char* block, std::uint64_t after_space, std::int32_t* values) noexcept {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));

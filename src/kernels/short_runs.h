@@ -27,7 +27,8 @@ inline constexpr std::uint64_t odd_bytes = 0x8000800080008000U;
 
 }  // namespace detail
 
-// How many numbers the block reader reads one at a time, after a call of
+// How many numbers the portable kernel reads one at a time (for a kernel with
+// blocks: how many turns of the block reader's loop go by), after a call of
 // read_short_runs that found no run or only short ones, before it calls it
 // again: the cost of a look that finds nothing, spread so thinly that other
 // input does not feel it.
@@ -120,13 +121,13 @@ template <int Length, bool Signed>
 // handing each to sink(value). Leaves everything else, from the end of the
 // last number taken, to the one-at-a-time reader, and stops at `end`, past
 // which it reads no more than short_parse_overread bytes. Returns how many
-// numbers the caller should read before it calls again: short_run_retry if
+// numbers (turns, with blocks) the caller should let pass before it calls again: short_run_retry if
 // it found no run where the data showed enough to tell, or a run too short
 // to pay; else 1.
 template <class Sink>
 [[gnu::always_inline]] inline std::int64_t read_short_runs(char*& pos, const char* end,
                                                            std::int64_t& count, Sink& sink) {
-  constexpr int batch = 256;
+  constexpr int batch = static_cast<int>(append_batch);
   std::int32_t values[batch];
   std::int32_t* out = values;
   const std::int64_t wanted = count;
