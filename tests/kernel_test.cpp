@@ -295,11 +295,8 @@ TEST_P(Kernels, BadTokensAtEveryOffsetOfABlock) {
         for (std::size_t i = 2; numbers_before && i + 1 < at; i += 2)
           text[i] = '7';
         text += bad + " 5 7" + std::string(100, ' ');
-        expect_as_one_at_a_time(k, text,
-                                ""
-                                " + bad + "
-                                " at " +
-                                    std::to_string(at) + (numbers_before ? " after numbers" : ""));
+        expect_as_one_at_a_time(
+            k, text, bad + " at " + std::to_string(at) + (numbers_before ? " after numbers" : ""));
       }
     }
   }
@@ -594,10 +591,15 @@ TEST(KernelDispatch, TheKernelAskedForRuns) {
 // which kernel was chosen.
 TEST(KernelDispatch, ChoosesTheKernelExpectedOnThisProcessor) {
   const kernel_entry& chosen = kernel_for(best_kernel());
-  std::printf("dispatch chose the %.*s kernel\n", static_cast<int>(chosen.name.size()),
-              chosen.name.data());
   const char* const expected = std::getenv("RUNNER_UP_EXPECT_KERNEL");
-  if (expected == nullptr) GTEST_SKIP() << "RUNNER_UP_EXPECT_KERNEL is not set";
+  if (expected == nullptr) {
+    GTEST_SKIP() << "dispatch chose the " << chosen.name
+                 << " kernel; RUNNER_UP_EXPECT_KERNEL is not set";
+  }
+  // Printed only where a kernel is expected, so that the emulated run sees
+  // that this test ran and did not skip.
+  std::printf("dispatch chose the %.*s kernel, expected %s\n", static_cast<int>(chosen.name.size()),
+              chosen.name.data(), expected);
   EXPECT_EQ(chosen.name, expected);
   const auto kernels = all_kernels();
   const auto named = std::find_if(kernels.begin(), kernels.end(),

@@ -292,7 +292,7 @@ TEST(Reader, WhatTheSourceCannotTakeBackIsStillRead) {
     reader in(source, 64);
     std::int32_t value = 0;
     std::vector<std::int32_t> values;
-    for (int turn = 0; in.next(value) == token_status::ok; ++turn) {
+    while (in.next(value) == token_status::ok) {
       values.push_back(value);
       in.give_back();
     }
