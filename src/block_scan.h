@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "kernels/block_masks.h"
+#include "kernels/kernel.h"
 #include "parse.h"
 #include "reader.h"
 #include "sink.h"
@@ -63,7 +64,7 @@ struct block_scan {
           if (before - count < enough) {
             const std::int64_t until = count > wait ? count - wait : 0;
             if (wait < longest_wait) wait *= 2;
-            if (const token_status status = read_to(in, count, until, sink);
+            if (const token_status status = read_to<Kernel>(in, count, until, sink);
                 status != token_status::ok) {
               return status;
             }
@@ -96,7 +97,7 @@ struct block_scan {
   // kernel reads: out of line, so that its calls for numbers out of the common
   // run (long runs of zeros) save no registers of the block loop, with the
   // values held here and handed over in batches.
-  template <class Sink>
+  template <class Kernel, class Sink>
   [[gnu::noinline]] static token_status read_to(reader& in, std::int64_t& count, std::int64_t until,
                                                 Sink& sink) {
     constexpr int batch = static_cast<int>(append_batch);
@@ -106,12 +107,26 @@ struct block_scan {
     while (left > until && status == token_status::ok) {
       int held = 0;
       for (; held < batch && left > until; ++held, --left) {
-        if ((status = in.next(pending[held])) != token_status::ok) break;
+        if ((status = next_of<Kernel>(in, pending[held])) != token_status::ok) break;
       }
       hand_over_many(sink, pending, held);
     }
     count = left;
     return status;
+  }
+
+  // in.next(), with the kernel's parser for leading zeros where it has one.
+  template <class Kernel>
+  [[gnu::always_inline]] static token_status next_of(reader& in, std::int32_t& value) {
+    if constexpr (requires { Kernel::parse_padded(in.pos_, in.end_, value); }) {
+      return in.next(value, [](const char* first, const char* last, std::int32_t& v) noexcept {
+        return last - first >= static_cast<std::ptrdiff_t>(padded_parse_overread)
+                   ? Kernel::parse_padded(first, last, v)
+                   : nullptr;
+      });
+    } else {
+      return in.next(value);
+    }
   }
 
   // A mask of the spaces in 64 bytes gives the start of every number in them

@@ -83,11 +83,26 @@ class reader {
   // offending text, for quote(). Reads no further than it must: to the byte
   // after a number, or as far into bad text as its quote shows.
   token_status next(std::int32_t& value) {
+    return next(value, [](const char*, const char*, std::int32_t&) noexcept -> const char* {
+      return nullptr;
+    });
+  }
+
+  // next(), with `longer(first, last, value)` asked, before the full parser,
+  // for a number that the short parser leaves (a kernel's parser for long runs
+  // of zeros). What it returns counts only where a space follows.
+  template <class Longer>
+  token_status next(std::int32_t& value, Longer longer) {
     // *end_ is never a space, so the scan stops there at the latest.
     char* p = pos_;
     while (is_space(static_cast<unsigned char>(*p)))
       ++p;
     if (const char* number_end = parse_short_int32(p, end_, value)) {
+      pos_ = p + (number_end - p);
+      return token_status::ok;
+    }
+    if (const char* number_end = longer(p, end_, value);
+        number_end != nullptr && is_space(static_cast<unsigned char>(*number_end))) {
       pos_ = p + (number_end - p);
       return token_status::ok;
     }

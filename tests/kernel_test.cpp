@@ -108,6 +108,54 @@ TEST_P(Kernels, ShortParseBoundaries) {
   }
 }
 
+// Leading zeros from none to past what one step skips, before numbers in and
+// out of range, with the end of the data anywhere: what the padded parser
+// takes it must take as the full parser does, and it must take every number
+// of up to ten digits after up to 64 zeros that ends before the end.
+TEST_P(Kernels, PaddedParseAgreesWithTheFullParser) {
+  const kernel_entry& k = GetParam();
+  if (k.parse_padded == nullptr) GTEST_SKIP() << k.name << " has no parser for padded numbers";
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int> zero_count(0, 80);
+  std::uniform_int_distribution<int> digit_count(0, 17);
+  std::uniform_int_distribution<int> digit('0', '9');
+  std::uniform_int_distribution<int> byte(0, 3);
+  for (int trial = 0; trial < 200000; ++trial) {
+    static constexpr const char* signs[] = {"", "", "-", "+"};
+    const int zeros = zero_count(rng);
+    const int digits = digit_count(rng);
+    std::string text = signs[byte(rng)] + std::string(static_cast<std::size_t>(zeros), '0');
+    for (int i = 0; i < digits; ++i)
+      text += static_cast<char>(digit(rng));
+    static constexpr const char* after[] = {" ", "\n", "x", ""};
+    text += after[byte(rng)];
+    // The data may end anywhere, even inside the number; zeros behind it
+    // must not change a result.
+    const std::size_t size = trial % 5 == 0 ? rng() % (text.size() + 1) : text.size();
+    std::string padded = text.substr(0, size) + std::string(padded_parse_overread + 1, '0');
+    const char* first = padded.data();
+    const char* last = first + size;
+    std::int32_t fast = 0;
+    std::int32_t full = 0;
+    const char* fast_end = k.parse_padded(first, last, fast);
+    const parse_result r = parse_int32(first, last, full);
+    if (fast_end != nullptr) {
+      ASSERT_EQ(r.ec, std::errc{}) << k.name << " \"" << text.substr(0, size) << '"';
+      ASSERT_EQ(fast_end, r.ptr) << text.substr(0, size);
+      ASSERT_NE(fast_end, last) << text.substr(0, size);
+      ASSERT_EQ(fast, full) << text.substr(0, size);
+    }
+    std::size_t significant = 0;
+    for (const char* p = r.ptr; p > first && p[-1] >= '0' && p[-1] <= '9'; --p)
+      ++significant;
+    const std::size_t leading = std::min(significant, static_cast<std::size_t>(zeros));
+    significant -= leading;
+    if (r.ec == std::errc{} && r.ptr != last && leading <= 64 && significant <= 10) {
+      ASSERT_NE(fast_end, nullptr) << k.name << " \"" << text.substr(0, size) << '"';
+    }
+  }
+}
+
 TEST_P(Kernels, SpaceMaskMatchesEveryByte) {
   const kernel_entry& k = GetParam();
   if (k.spaces == nullptr) GTEST_SKIP() << k.name << " reads no blocks";
@@ -468,9 +516,9 @@ TEST_P(Kernels, ReadManyInAndOutOfStretchesTheBlocksMiss) {
             text += value < 0 ? '-' : '+';
             text.append(digits, 0, 1 + static_cast<std::size_t>(i % 4));
             break;
-          case 1:  // forty leading zeros
+          case 1:  // leading zeros, more than the kernels' parsers skip at once too
             if (value < 0) text += '-';
-            text.append(40, '0').append(digits) += '\n';
+            text.append(static_cast<std::size_t>(7 + i % 70), '0').append(digits) += '\n';
             break;
           case 2:  // ratings one a line
             text += digits + "\n";
@@ -482,9 +530,19 @@ TEST_P(Kernels, ReadManyInAndOutOfStretchesTheBlocksMiss) {
       if (kind_here == 0) text += ' ';
     }
     // The end, or an error, where a number's turn is as the stretch before
-    // it left the gate.
-    static constexpr const char* tails[] = {"", "x", "+", "99999999999"};
-    text += tails[trial % 4];
+    // it left the gate; half of them after padded numbers.
+    if (trial % 2 == 0) {
+      for (int i = 0; i < 40; ++i)
+        text.append(40, '0').append(std::to_string(rating(rng))) += '\n';
+    }
+    static constexpr const char* tails[] = {"",
+                                            "x",
+                                            "+",
+                                            "99999999999",
+                                            "000000000000000000000000000012x",
+                                            "-000000000000000000000000000002147483649",
+                                            "0000000000000000000000000000000000000000"};
+    text += tails[trial % 7];
     const testing::read_all_result expected = testing::read_all(text);
     const auto all = static_cast<std::int64_t>(expected.values.size());
     for (const std::size_t chunk : {SIZE_MAX, std::size_t{1000}, std::size_t{77}}) {

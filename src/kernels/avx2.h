@@ -97,6 +97,11 @@ struct avx2_kernel {
     return sse41_kernel::parse(first, last, value);
   }
 
+  [[gnu::target(RUNNER_UP_AVX2_TARGET)]] [[nodiscard]] static const char* parse_padded(
+      const char* first, const char* last, std::int32_t& value) noexcept {
+    return sse41_kernel::parse_padded(first, last, value);
+  }
+
   [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] [[nodiscard]] static std::uint32_t
   bits(__m256i match) noexcept {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(match));

@@ -70,6 +70,11 @@ struct avx512_kernel {
     return sse41_kernel::parse(first, last, value);
   }
 
+  [[gnu::target(RUNNER_UP_AVX512_TARGET)]] [[nodiscard]] static const char* parse_padded(
+      const char* first, const char* last, std::int32_t& value) noexcept {
+    return sse41_kernel::parse_padded(first, last, value);
+  }
+
   [[gnu::target(RUNNER_UP_AVX512_TARGET)]] [[nodiscard]] static std::uint64_t space_mask(
       __m512i bytes) noexcept {
     return _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(' ')) |

@@ -17,6 +17,10 @@ struct block_numbers {
   std::uint64_t after_space;  // 1 if the block's last byte is a space
 };
 
+// How many bytes from `first` a kernel's parse_padded may read, whatever
+// `last` is (see sse41_kernel::parse_padded).
+inline constexpr std::size_t padded_parse_overread = 81;
+
 // What parse_block gives for a block that must be read number by number.
 inline constexpr block_numbers not_plain{-1, 0, 0, 0};
 

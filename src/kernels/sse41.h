@@ -49,12 +49,60 @@ struct sse41_kernel {
                                                                    const char* last,
                                                                    std::int32_t& value) noexcept {
     const auto [digits, negative] = detail::split_sign(first);
-    const __m128i values =
-        _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(digits)), _mm_set1_epi8('0'));
-    const __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
-    const int length = std::countr_zero(~static_cast<unsigned>(_mm_movemask_epi8(is_digit)));
+    const __m128i values = digit_values(digits);
+    const int length = digit_count(values);
     if (!detail::plain_length(length, digits, last)) return nullptr;
+    return convert(values, length, negative, value) ? digits + length : nullptr;
+  }
 
+  // A number with leading zeros, as many as 64 of them, in a step: the
+  // same contract as parse, but that up to fifteen digits are taken as they
+  // stand and sixteen or more once the zeros are skipped; reads
+  // padded_parse_overread bytes from `first`. For text that the blocks miss.
+  [[gnu::target("sse4.1")]] [[nodiscard]] static const char* parse_padded(
+      const char* first, const char* last, std::int32_t& value) noexcept {
+    auto [digits, negative] = detail::split_sign(first);
+    __m128i values = digit_values(digits);
+    int length = digit_count(values);
+    if (length == 16) {
+      const int zeros = leading_zeros(digits);
+      if (zeros == 0) return nullptr;
+      digits += zeros - 1;  // one zero kept: the number may be nothing else
+      values = digit_values(digits);
+      length = digit_count(values);
+    }
+    if (static_cast<unsigned>(length - 1) >= 15 || digits + length >= last) return nullptr;
+    return convert(values, length, negative, value) ? digits + length : nullptr;
+  }
+
+  [[gnu::target("sse4.1"), gnu::always_inline]] [[nodiscard]] static __m128i digit_values(
+      const char* p) noexcept {
+    return _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
+  }
+
+  // Of sixteen digit_values: how many digits they start with.
+  [[gnu::target("sse4.1"), gnu::always_inline]] [[nodiscard]] static int digit_count(
+      __m128i values) noexcept {
+    const __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
+    return std::countr_zero(~static_cast<unsigned>(_mm_movemask_epi8(is_digit)));
+  }
+
+  // How many '0' bytes the 64 from p start with: four loads, no chain between them.
+  [[gnu::target("sse4.1"), gnu::always_inline]] [[nodiscard]] static int leading_zeros(
+      const char* p) noexcept {
+    std::uint64_t zeros = 0;
+    for (std::size_t part = 0; part < 4; ++part) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+      const auto bits =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('0'))));
+      zeros |= std::uint64_t{bits} << (16 * part);
+    }
+    return std::countr_one(zeros);
+  }
+
+  // The first `length` (up to sixteen) of digit_values as a signed value, if in range.
+  [[gnu::target("sse4.1"), gnu::always_inline]] [[nodiscard]] static bool convert(
+      __m128i values, int length, std::uint64_t negative, std::int32_t& value) noexcept {
     // Right-align the digits, then combine neighbours: pairs, fours, eights.
     const __m128i aligned = _mm_shuffle_epi8(
         values, _mm_load_si128(reinterpret_cast<const __m128i*>(
@@ -66,8 +114,7 @@ struct sse41_kernel {
                                           _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
     const auto halves = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
     const std::uint64_t magnitude = (halves & 0xFFFFFFFFU) * 100000000U + (halves >> 32);
-    if (!detail::apply_sign(magnitude, negative, value)) return nullptr;
-    return digits + length;
+    return detail::apply_sign(magnitude, negative, value);
   }
 
   // Runs of short numbers, as the portable kernel reads them: a word at a
