@@ -90,7 +90,7 @@ class reader {
 
   // next(), with `longer(first, last, value)` asked, before the full parser,
   // for a number that the short parser leaves (a kernel's parser for long runs
-  // of zeros). What it returns counts only where a space follows.
+  // of zeros), with the short parser's contract.
   template <class Longer>
   token_status next(std::int32_t& value, Longer longer) {
     // *end_ is never a space, so the scan stops there at the latest.
@@ -101,8 +101,7 @@ class reader {
       pos_ = p + (number_end - p);
       return token_status::ok;
     }
-    if (const char* number_end = longer(p, end_, value);
-        number_end != nullptr && is_space(static_cast<unsigned char>(*number_end))) {
+    if (const char* number_end = longer(p, end_, value)) {
       pos_ = p + (number_end - p);
       return token_status::ok;
     }

@@ -129,10 +129,11 @@ TEST_P(Kernels, PaddedParseAgreesWithTheFullParser) {
       text += static_cast<char>(digit(rng));
     static constexpr const char* after[] = {" ", "\n", "x", ""};
     text += after[byte(rng)];
-    // The data may end anywhere, even inside the number; zeros behind it
-    // must not change a result.
+    // The data may end anywhere, even inside the number; zeros or spaces
+    // behind it must not change a result.
     const std::size_t size = trial % 5 == 0 ? rng() % (text.size() + 1) : text.size();
-    std::string padded = text.substr(0, size) + std::string(padded_parse_overread + 1, '0');
+    std::string padded =
+        text.substr(0, size) + std::string(padded_parse_overread + 1, trial % 2 == 0 ? '0' : ' ');
     const char* first = padded.data();
     const char* last = first + size;
     std::int32_t fast = 0;
