@@ -116,14 +116,13 @@ struct block_scan {
   }
 
   // in.next(), with the kernel's parser for leading zeros where it has one.
+  // The reader's sentinel at end_ is no digit, so that parser reads no
+  // further than 64 bytes past it.
   template <class Kernel>
   [[gnu::always_inline]] static token_status next_of(reader& in, std::int32_t& value) {
     if constexpr (requires { Kernel::parse_padded(in.pos_, in.end_, value); }) {
-      return in.next(value, [](const char* first, const char* last, std::int32_t& v) noexcept {
-        return last - first >= static_cast<std::ptrdiff_t>(padded_parse_overread)
-                   ? Kernel::parse_padded(first, last, v)
-                   : nullptr;
-      });
+      static_assert(reader::padding >= 64);
+      return in.next(value, Kernel::parse_padded);
     } else {
       return in.next(value);
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -130,11 +131,16 @@ TEST_P(Kernels, PaddedParseAgreesWithTheFullParser) {
     static constexpr const char* after[] = {" ", "\n", "x", ""};
     text += after[byte(rng)];
     // The data may end anywhere, even inside the number; zeros or spaces
-    // behind it must not change a result.
+    // behind it must not change a result. The buffer ends where the parser
+    // must stop reading (AddressSanitizer checks): padded_parse_overread
+    // bytes on, or 64 past `last` where that byte is no digit.
     const std::size_t size = trial % 5 == 0 ? rng() % (text.size() + 1) : text.size();
-    std::string padded =
-        text.substr(0, size) + std::string(padded_parse_overread + 1, trial % 2 == 0 ? '0' : ' ');
-    const char* first = padded.data();
+    const bool zeros_behind = trial % 2 == 0;
+    const std::size_t readable = zeros_behind ? std::max(size, padded_parse_overread) : size + 64;
+    const auto buffer = std::make_unique<char[]>(readable);
+    std::fill_n(std::copy_n(text.data(), size, buffer.get()), readable - size,
+                zeros_behind ? '0' : ' ');
+    const char* first = buffer.get();
     const char* last = first + size;
     std::int32_t fast = 0;
     std::int32_t full = 0;

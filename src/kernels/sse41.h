@@ -57,8 +57,9 @@ struct sse41_kernel {
 
   // A number with leading zeros, as many as 64 of them, in a step: the
   // same contract as parse, but that up to fifteen digits are taken as they
-  // stand and sixteen or more once the zeros are skipped; reads
-  // padded_parse_overread bytes from `first`. For text that the blocks miss.
+  // stand and sixteen or more once the zeros are skipped. Reads
+  // padded_parse_overread bytes from `first`; where the byte at `last` is no
+  // digit, none more than 64 past it. For text that the blocks miss.
   [[gnu::target("sse4.1")]] [[nodiscard]] static const char* parse_padded(
       const char* first, const char* last, std::int32_t& value) noexcept {
     auto [digits, negative] = detail::split_sign(first);
