@@ -205,6 +205,26 @@ struct avx2_kernel {
     const int last_end = masks.last_end(ends, rest);
 
     if (masks.one_digit_each(signs, ends, runs_on, rest)) {
+      if (starts == 0x5555555555555555U || starts == 0xAAAAAAAAAAAAAAAAU) {
+        // A digit and a space in turn (one digit a line): the digits are the
+        // low or the high byte of every word, packed together in one go.
+        const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(~starts & 1) * 8);
+        const __m256i low_byte = _mm256_set1_epi16(0x00FF);
+        const __m256i packed =
+            _mm256_packus_epi16(_mm256_and_si256(_mm256_srl_epi16(low, shift), low_byte),
+                                _mm256_and_si256(_mm256_srl_epi16(high, shift), low_byte));
+        const __m256i digit_values =
+            _mm256_sub_epi8(_mm256_permute4x64_epi64(packed, 0xD8), _mm256_set1_epi8('0'));
+        const __m128i first = _mm256_castsi256_si128(digit_values);
+        const __m128i second = _mm256_extracti128_si256(digit_values, 1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(values), _mm256_cvtepu8_epi32(first));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + 8),
+                            _mm256_cvtepu8_epi32(_mm_srli_si128(first, 8)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + 16), _mm256_cvtepu8_epi32(second));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + 24),
+                            _mm256_cvtepu8_epi32(_mm_srli_si128(second, 8)));
+        return {count, ends, last_end, masks.last_is_space()};
+      }
       // One digit each: the digits of every eight bytes moved together and widened.
       std::int32_t* out = values;
       for (std::ptrdiff_t part = 0; part < 8; ++part) {
