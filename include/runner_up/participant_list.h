@@ -111,33 +111,47 @@ class int32_segments {
   }
   // The values written to room_in_place(count), count or fewer, are stored.
   void took_in_place(std::size_t count) noexcept { size_ += count; }
-  // Appends values[0 .. count), whose magnitude_bits or-ed are `bits`, where
-  // the last segment has the room and the width for them: inline, so that the
-  // block reader narrows them in instructions of its own kernel. False, and
-  // nothing stored, where append() must grow the list first.
-  bool append_in_room(const std::int32_t* values, std::size_t count, std::uint32_t bits) noexcept {
+  // Appends values[0 .. count) where the last segment has the room and the
+  // width for them, and sets `highest` to the highest of them: inline, so
+  // that the block reader narrows them in instructions of its own kernel.
+  // The values are narrowed into the room as their width is found, in one
+  // pass; where they turn out too wide for it, nothing counts as stored,
+  // and false returns, as it does (with `highest` unset) where the segment
+  // has no room: append() must grow the list first.
+  bool append_in_room(const std::int32_t* values, std::size_t count,
+                      std::int32_t& highest) noexcept {
     if (count == 0 || capacity_ - size_ < count) return false;
     const segment& last = segments_.back();
-    if (width_for(bits) > last.width) return false;
     void* const at = static_cast<char*>(last.data) + (size_ % segment_size) * last.width;
+    std::uint32_t bits = 0;
     switch (last.width) {
       case 1:
-        narrow(static_cast<std::int8_t*>(at), values, count);
+        bits = narrow(static_cast<std::int8_t*>(at), values, count, highest);
         break;
       case 2:
-        narrow(static_cast<std::int16_t*>(at), values, count);
+        bits = narrow(static_cast<std::int16_t*>(at), values, count, highest);
         break;
       default:
-        narrow(static_cast<std::int32_t*>(at), values, count);
+        bits = narrow(static_cast<std::int32_t*>(at), values, count, highest);
         break;
     }
+    if (width_for(bits) > last.width) return false;
     size_ += count;
     return true;
   }
+  // Copies values narrowed, with their highest; returns their magnitude_bits or-ed.
   template <class To>
-  static void narrow(To* to, const std::int32_t* from, std::size_t count) noexcept {
-    for (std::size_t i = 0; i < count; ++i)
+  static std::uint32_t narrow(To* to, const std::int32_t* from, std::size_t count,
+                              std::int32_t& highest) noexcept {
+    std::uint32_t bits = 0;
+    std::int32_t best = std::numeric_limits<std::int32_t>::min();
+    for (std::size_t i = 0; i < count; ++i) {
+      bits |= magnitude_bits(from[i]);
+      best = std::max(best, from[i]);
       to[i] = static_cast<To>(from[i]);
+    }
+    highest = best;
+    return bits;
   }
 
   struct segment {
@@ -272,18 +286,13 @@ class participant_list {
   // Appends a batch of ratings; what the common case needs is inline (see
   // int32_segments::append_in_room).
   void append_batch(const std::int32_t* ratings, std::size_t count) {
-    std::uint32_t bits = 0;
-    std::int32_t highest = std::numeric_limits<std::int32_t>::min();
-    for (std::size_t i = 0; i < count; ++i) {
-      bits |= int32_segments::magnitude_bits(ratings[i]);
-      highest = std::max(highest, ratings[i]);
-    }
     const std::size_t first = size();
-    if (!numbers_stored() && ratings_.append_in_room(ratings, count, bits)) {
+    std::int32_t highest = 0;
+    if (!numbers_stored() && ratings_.append_in_room(ratings, count, highest)) {
       note(highest, first, count);
       return;
     }
-    append_ratings(ratings, count, highest);
+    append_ratings(ratings, count);
   }
 
   // The first count values at room_in_place() are appended.
