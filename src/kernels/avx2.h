@@ -144,6 +144,17 @@ struct avx2_kernel {
     std::size_t keep;
   };
 
+  // Whether the block is a digit and a space in turn, from its first byte or
+  // its second, and the last digit, if it is the last byte, has a space after it.
+  [[nodiscard]] static bool alternate(const block_masks& masks, std::uint64_t digits,
+                                      char after) noexcept {
+    constexpr std::uint64_t even = 0x5555555555555555U;
+    const std::uint64_t starts = masks.starts;
+    return (starts == even || starts == ~even) && masks.spaces == ~starts &&
+           (digits & starts) == starts &&
+           ((starts >> 63) == 0 || is_space(static_cast<unsigned char>(after)));
+  }
+
   // Numbers a and b, one to each half of a vector: the digits end the sixteen
   // bytes that end at the number, and the bytes before them are cleared. Stores
   // the two values and returns lanes that are not zero for a value out of range.
@@ -189,6 +200,27 @@ struct avx2_kernel {
     if (starts == 0) return masks.none();
     const int count = std::popcount(starts);
     const std::uint64_t digits = join(bits(digit_bytes(low)), bits(digit_bytes(high)));
+    if (alternate(masks, digits, block[64])) {
+      // A digit and a space in turn (one digit a line): the digits are the
+      // low or the high byte of every word, packed together in one go; the
+      // signs and the next block need no look.
+      const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(~starts & 1) * 8);
+      const __m256i low_byte = _mm256_set1_epi16(0x00FF);
+      const __m256i packed =
+          _mm256_packus_epi16(_mm256_and_si256(_mm256_srl_epi16(low, shift), low_byte),
+                              _mm256_and_si256(_mm256_srl_epi16(high, shift), low_byte));
+      const __m256i digit_values =
+          _mm256_sub_epi8(_mm256_permute4x64_epi64(packed, 0xD8), _mm256_set1_epi8('0'));
+      const __m128i first = _mm256_castsi256_si128(digit_values);
+      const __m128i second = _mm256_extracti128_si256(digit_values, 1);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(values), _mm256_cvtepu8_epi32(first));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + 8),
+                          _mm256_cvtepu8_epi32(_mm_srli_si128(first, 8)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + 16), _mm256_cvtepu8_epi32(second));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + 24),
+                          _mm256_cvtepu8_epi32(_mm_srli_si128(second, 8)));
+      return {count, masks.ends(), 63 + static_cast<int>(starts >> 63), masks.last_is_space()};
+    }
     // A minus is told from a plus where a number's digits start.
     const std::uint64_t signs = join(bits(sign_bytes(low)), bits(sign_bytes(high))) & starts;
     if (!masks.only_numbers(digits, signs)) return not_plain;
@@ -205,26 +237,6 @@ struct avx2_kernel {
     const int last_end = masks.last_end(ends, rest);
 
     if (masks.one_digit_each(signs, ends, runs_on, rest)) {
-      if (starts == 0x5555555555555555U || starts == 0xAAAAAAAAAAAAAAAAU) {
-        // A digit and a space in turn (one digit a line): the digits are the
-        // low or the high byte of every word, packed together in one go.
-        const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(~starts & 1) * 8);
-        const __m256i low_byte = _mm256_set1_epi16(0x00FF);
-        const __m256i packed =
-            _mm256_packus_epi16(_mm256_and_si256(_mm256_srl_epi16(low, shift), low_byte),
-                                _mm256_and_si256(_mm256_srl_epi16(high, shift), low_byte));
-        const __m256i digit_values =
-            _mm256_sub_epi8(_mm256_permute4x64_epi64(packed, 0xD8), _mm256_set1_epi8('0'));
-        const __m128i first = _mm256_castsi256_si128(digit_values);
-        const __m128i second = _mm256_extracti128_si256(digit_values, 1);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(values), _mm256_cvtepu8_epi32(first));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + 8),
-                            _mm256_cvtepu8_epi32(_mm_srli_si128(first, 8)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + 16), _mm256_cvtepu8_epi32(second));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + 24),
-                            _mm256_cvtepu8_epi32(_mm_srli_si128(second, 8)));
-        return {count, ends, last_end, masks.last_is_space()};
-      }
       // One digit each: the digits of every eight bytes moved together and widened.
       std::int32_t* out = values;
       for (std::ptrdiff_t part = 0; part < 8; ++part) {
