@@ -159,6 +159,8 @@ struct block_scan {
     // batch's `held`, which stays under `batch`.
     constexpr std::size_t reach = static_cast<std::size_t>(batch + block_size / 2 + 8);
     std::int32_t pending[reach];
+    static_assert(Kernel::block_reads <=
+                  Kernel::block_reach + static_cast<std::ptrdiff_t>(reader::padding));
     const char* block = in.pos_;
     const char* taken = in.pos_;
     std::uint64_t after_space = 1;

@@ -448,6 +448,33 @@ TEST_P(Kernels, BlocksOfPlainNumbersAreTakenWhole) {
   expect_blocks_taken_whole(k, text, numbers);
 }
 
+// parse_block reads from 16 bytes before a block to as far as the kernel
+// says, and no further (AddressSanitizer checks, on a buffer that ends
+// there): four-digit ratings at every phase, after a space or inside a
+// number, one digit a line, and longer numbers.
+TEST_P(Kernels, WholeBlocksReadNoFurtherThanTheirReach) {
+  const kernel_entry& k = GetParam();
+  if (k.parse_block == nullptr) GTEST_SKIP() << k.name << " reads no whole blocks";
+  std::string ratings;
+  for (int i = 0; i < 40; ++i)
+    ratings += std::to_string(1000 + 37 * i) + "\n";
+  std::string digits;
+  for (int i = 0; i < 60; ++i)
+    digits += std::to_string(i % 10) + "\n";
+  const std::string longer = "123456 -2147483648 77 +9 2147483647 1 -5 123456789 42 ";
+  for (const std::string& text : {ratings, digits, longer + longer + longer}) {
+    const auto reads = static_cast<std::size_t>(k.block_reads);
+    for (std::size_t at = 16; at + reads <= text.size(); ++at) {
+      const auto buffer = std::make_unique<char[]>(16 + reads);
+      std::copy_n(text.data() + at - 16, 16 + reads, buffer.get());
+      std::int32_t values[64] = {};
+      const block_numbers found = k.parse_block(
+          buffer.get() + 16, is_space(static_cast<unsigned char>(text[at - 1])), values);
+      ASSERT_GE(found.count, 0) << k.name << ", block at " << at;
+    }
+  }
+}
+
 // Four-digit ratings one a line, the shape that the kernels read five bytes
 // at a time, with one other number among them: it falls at every offset of
 // a block as the blocks step over the text, and so does a number that runs

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "kernels/block_masks.h"
@@ -89,8 +90,10 @@ struct avx2_kernel {
   static constexpr std::string_view name = "avx2";
   static constexpr bool blocks = true;
   static constexpr bool whole_blocks = true;
-  // parse_block reads 16 bytes before the block and 80 from its start.
+  // parse_block reads 16 bytes before the block and 80 from its start, all
+  // of them data.
   static constexpr std::ptrdiff_t block_reach = 80;
+  static constexpr std::ptrdiff_t block_reads = 80;
 
   [[gnu::target(RUNNER_UP_AVX2_TARGET)]] [[nodiscard]] static const char* parse(
       const char* first, const char* last, std::int32_t& value) noexcept {
@@ -155,6 +158,53 @@ struct avx2_kernel {
            ((starts >> 63) == 0 || is_space(static_cast<unsigned char>(after)));
   }
 
+  // Whether the block is four digits a line, the shape of rating lists: a
+  // space every fifth byte from the first, nothing else but digits, a number
+  // that starts before the first space four digits long, and the first
+  // number in the first five bytes. Gives the offset of the space after the
+  // last number, which for one that runs on lies in the next block and
+  // is checked there with the digits before it; 0 where the block is not so.
+  [[nodiscard]] static int four_digit_lines(const block_masks& masks, std::uint64_t digits,
+                                            const char* block) noexcept {
+    constexpr std::uint64_t every_fifth = 0x1084210842108421U;
+    const std::uint64_t spaces = masks.spaces;
+    const int first_space = std::countr_zero(spaces);
+    if (first_space > 4 || spaces != every_fifth << first_space ||
+        (digits | spaces) != ~std::uint64_t{0} || (masks.starts & 0x1F) == 0 ||
+        ((masks.starts & 1) != 0 && first_space != 4)) {
+      return 0;
+    }
+    const int last_space = 63 - std::countl_zero(spaces);
+    if (last_space == 63) return 63;
+    // The last number's digits in the next block, and the space after them.
+    const int rest = last_space - 59;
+    std::uint32_t next;
+    std::memcpy(&next, block + 64, sizeof next);
+    const std::uint32_t rest_bytes = (std::uint32_t{1} << (8 * rest)) - 1;
+    if ((detail::non_digits(next) & rest_bytes) != 0 ||
+        !is_space(static_cast<unsigned char>(block[64 + rest]))) {
+      return 0;
+    }
+    return 64 + rest;
+  }
+
+  // The first number starts in the first five bytes (at `from`), so five
+  // loads of three numbers each, fifteen bytes apart, take all thirteen or
+  // fewer without a branch on their count and end before block + 80.
+  [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] static void four_digits_apart(
+      const char* from, std::int32_t* values) noexcept {
+    const __m128i pick = _mm_setr_epi8(0, 1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13, -1, -1, -1, -1);
+    for (std::ptrdiff_t i = 0; i < 5; ++i) {
+      const __m128i figures = _mm_shuffle_epi8(
+          _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 15 * i)),
+                       _mm_set1_epi8('0')),
+          pick);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(values + 3 * i),
+                       _mm_madd_epi16(_mm_maddubs_epi16(figures, _mm_set1_epi16(0x010A)),
+                                      _mm_set1_epi32(0x00010064)));
+    }
+  }
+
   // Numbers a and b, one to each half of a vector: the digits end the sixteen
   // bytes that end at the number, and the bytes before them are cleared. Stores
   // the two values and returns lanes that are not zero for a value out of range.
@@ -200,6 +250,11 @@ struct avx2_kernel {
     if (starts == 0) return masks.none();
     const int count = std::popcount(starts);
     const std::uint64_t digits = join(bits(digit_bytes(low)), bits(digit_bytes(high)));
+    if (const int end = four_digit_lines(masks, digits, block); end != 0) {
+      // Four digits a line (ratings), found from the spaces and digits alone.
+      four_digits_apart(block + std::countr_zero(starts), values);
+      return {count, masks.ends(), end, masks.last_is_space()};
+    }
     if (alternate(masks, digits, block[64])) {
       // A digit and a space in turn (one digit a line): the digits are the
       // low or the high byte of every word, packed together in one go; the
@@ -253,20 +308,7 @@ struct avx2_kernel {
     }
 
     if (masks.four_digits_apart(signs, ends, runs_on, rest) && (starts & 0x1F) != 0) {
-      // The first number starts in the first five bytes, so five loads of
-      // three numbers each, fifteen bytes apart, take all thirteen or fewer
-      // without a branch on their count and end before block + 80.
-      const __m128i pick = _mm_setr_epi8(0, 1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13, -1, -1, -1, -1);
-      const char* const from = block + std::countr_zero(starts);
-      for (std::ptrdiff_t i = 0; i < 5; ++i) {
-        const __m128i figures = _mm_shuffle_epi8(
-            _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 15 * i)),
-                         _mm_set1_epi8('0')),
-            pick);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(values + 3 * i),
-                         _mm_madd_epi16(_mm_maddubs_epi16(figures, _mm_set1_epi16(0x010A)),
-                                        _mm_set1_epi32(0x00010064)));
-      }
+      four_digits_apart(block + std::countr_zero(starts), values);
       return {count, ends, last_end, masks.last_is_space()};
     }
 

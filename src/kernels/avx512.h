@@ -64,6 +64,7 @@ struct avx512_kernel {
   // parse_block reads 16 bytes before the block and 64 after it, and needs
   // the 16 after it to be data.
   static constexpr std::ptrdiff_t block_reach = 80;
+  static constexpr std::ptrdiff_t block_reads = 128;
 
   [[gnu::target(RUNNER_UP_AVX512_TARGET)]] [[nodiscard]] static const char* parse(
       const char* first, const char* last, std::int32_t& value) noexcept {

@@ -31,7 +31,10 @@ template <class K>
 concept whole_block_pieces = requires(const char* p, std::uint64_t after_space, std::int32_t* out) {
   { K::parse_block(p, after_space, out) }
   noexcept->std::same_as<block_numbers>;
+  // How many bytes from the block's start must be data, and how many it
+  // reads, the rest from the reader's padding.
   { K::block_reach } -> std::convertible_to<std::ptrdiff_t>;
+  { K::block_reads } -> std::convertible_to<std::ptrdiff_t>;
 };
 
 template <class K>

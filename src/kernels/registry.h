@@ -28,6 +28,7 @@ struct kernel_entry {
   std::uint64_t (*spaces)(const char* p) noexcept;
   block_numbers (*parse_block)(const char* block, std::uint64_t after_space,
                                std::int32_t* values) noexcept;
+  std::ptrdiff_t block_reads;  // how far parse_block reads from a block's start
 };
 
 // Every kernel built into the program, the portable one first and the
