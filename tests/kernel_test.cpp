@@ -341,17 +341,23 @@ TEST_P(Kernels, LongerNumberAfterOneDigitOnesAtABlockEnd) {
 // must leave it, and the quote, to the one-at-a-time reader.
 TEST_P(Kernels, BadTokensAtEveryOffsetOfABlock) {
   const kernel_entry& k = GetParam();
-  for (const std::string bad : {"-", "+", "-x", "+-1", "- 5", "x", "5x", "-2147483649"}) {
-    for (const bool numbers_before : {false, true}) {
+  // Text in the place of a four-digit rating is bad only after ratings.
+  for (const std::string bad :
+       {"-", "+", "-x", "+-1", "- 5", "x", "5x", "-2147483649", "12-4", "123x", "1+34"}) {
+    for (const char* before : {"spaces", "one-digit numbers", "ratings"}) {
       for (std::size_t at = 2; at < 131; ++at) {
-        // Spaces, or one-digit numbers, up to the bad text.
+        // Spaces, one-digit numbers or four-digit ones up to the bad text.
         std::string text(at, ' ');
-        text[0] = '9';
-        for (std::size_t i = 2; numbers_before && i + 1 < at; i += 2)
-          text[i] = '7';
+        if (before[0] == 'r') {
+          for (std::size_t i = at % 5; i < at; i += 5)
+            text.replace(i, 5, std::to_string(1000 + 7 * i) + "\n");
+        } else {
+          text[0] = '9';
+          for (std::size_t i = 2; before[0] == 'o' && i + 1 < at; i += 2)
+            text[i] = '7';
+        }
         text += bad + " 5 7" + std::string(100, ' ');
-        expect_as_one_at_a_time(
-            k, text, bad + " at " + std::to_string(at) + (numbers_before ? " after numbers" : ""));
+        expect_as_one_at_a_time(k, text, bad + " at " + std::to_string(at) + " after " + before);
       }
     }
   }
