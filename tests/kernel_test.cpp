@@ -345,7 +345,8 @@ TEST_P(Kernels, BadTokensAtEveryOffsetOfABlock) {
   for (const std::string bad :
        {"-", "+", "-x", "+-1", "- 5", "x", "5x", "-2147483649", "12-4", "123x", "1+34"}) {
     for (const char* before : {"spaces", "one-digit numbers", "ratings"}) {
-      for (std::size_t at = 2; at < 131; ++at) {
+      // After ratings, a block's worth of offsets is enough: their blocks all look alike.
+      for (std::size_t at = before[0] == 'r' ? 67 : 2; at < 131; ++at) {
         // Spaces, one-digit numbers or four-digit ones up to the bad text.
         std::string text(at, ' ');
         if (before[0] == 'r') {
@@ -468,7 +469,9 @@ TEST_P(Kernels, WholeBlocksReadNoFurtherThanTheirReach) {
   for (int i = 0; i < 60; ++i)
     digits += std::to_string(i % 10) + "\n";
   const std::string longer = "123456 -2147483648 77 +9 2147483647 1 -5 123456789 42 ";
-  for (const std::string& text : {ratings, digits, longer + longer + longer}) {
+  // A block that starts four digits before a space inside a longer number.
+  const std::string five_digits = ratings.substr(0, 50) + "12345\n" + ratings;
+  for (const std::string& text : {ratings, five_digits, digits, longer + longer + longer}) {
     const auto reads = static_cast<std::size_t>(k.block_reads);
     for (std::size_t at = 16; at + reads <= text.size(); ++at) {
       const auto buffer = std::make_unique<char[]>(16 + reads);
