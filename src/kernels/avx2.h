@@ -258,7 +258,7 @@ struct avx2_kernel {
     if (alternate(masks, digits, block[64])) {
       // A digit and a space in turn (one digit a line): the digits are the
       // low or the high byte of every word, packed together in one go; the
-      // signs and the next block need no look.
+      // signs need no look, and of the next block only its first byte.
       const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(~starts & 1) * 8);
       const __m256i low_byte = _mm256_set1_epi16(0x00FF);
       const __m256i packed =
