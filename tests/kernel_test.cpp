@@ -468,10 +468,12 @@ TEST_P(Kernels, WholeBlocksReadNoFurtherThanTheirReach) {
   std::string digits;
   for (int i = 0; i < 60; ++i)
     digits += std::to_string(i % 10) + "\n";
-  const std::string longer = "123456 -2147483648 77 +9 2147483647 1 -5 123456789 42 ";
+  std::string longer;
+  for (int i = 0; i < 3; ++i)
+    longer += "123456 -2147483648 77 +9 2147483647 1 -5 123456789 42 ";
   // A block that starts four digits before a space inside a longer number.
   const std::string five_digits = ratings.substr(0, 50) + "12345\n" + ratings;
-  for (const std::string& text : {ratings, five_digits, digits, longer + longer + longer}) {
+  for (const std::string& text : {ratings, five_digits, digits, longer}) {
     const auto reads = static_cast<std::size_t>(k.block_reads);
     for (std::size_t at = 16; at + reads <= text.size(); ++at) {
       const auto buffer = std::make_unique<char[]>(16 + reads);
