@@ -112,7 +112,8 @@ TEST_P(Kernels, ShortParseBoundaries) {
 // Leading zeros from none to past what one step skips, before numbers in and
 // out of range, with the end of the data anywhere: what the padded parser
 // takes it must take as the full parser does, and it must take every number
-// of up to ten digits after up to 64 zeros that ends before the end.
+// of up to ten digits after leading zeros, 63 digits in all at most, that
+// ends before the end.
 TEST_P(Kernels, PaddedParseAgreesWithTheFullParser) {
   const kernel_entry& k = GetParam();
   if (k.parse_padded == nullptr) GTEST_SKIP() << k.name << " has no parser for padded numbers";
@@ -126,7 +127,9 @@ TEST_P(Kernels, PaddedParseAgreesWithTheFullParser) {
     const int zeros = zero_count(rng);
     const int digits = digit_count(rng);
     std::string text = signs[byte(rng)] + std::string(static_cast<std::size_t>(zeros), '0');
-    for (int i = 0; i < digits; ++i)
+    // Seventeen digits whose last sixteen are in range: out of range by the first.
+    if (trial % 7 == 0) text += "1000000000000000";
+    for (int i = trial % 7 == 0 ? digits - 1 : 0; i < digits; ++i)
       text += static_cast<char>(digit(rng));
     static constexpr const char* after[] = {" ", "\n", "x", ""};
     text += after[byte(rng)];
@@ -157,7 +160,7 @@ TEST_P(Kernels, PaddedParseAgreesWithTheFullParser) {
       ++significant;
     const std::size_t leading = std::min(significant, static_cast<std::size_t>(zeros));
     significant -= leading;
-    if (r.ec == std::errc{} && r.ptr != last && leading <= 64 && significant <= 10) {
+    if (r.ec == std::errc{} && r.ptr != last && leading + significant <= 63 && significant <= 10) {
       ASSERT_NE(fast_end, nullptr) << k.name << " \"" << text.substr(0, size) << '"';
     }
   }

@@ -19,7 +19,7 @@ struct block_numbers {
 
 // How many bytes from `first` a kernel's parse_padded may read, whatever
 // `last` is (see sse41_kernel::parse_padded).
-inline constexpr std::size_t padded_parse_overread = 81;
+inline constexpr std::size_t padded_parse_overread = 65;
 
 // What parse_block gives for a block that must be read number by number.
 inline constexpr block_numbers not_plain{-1, 0, 0, 0};

@@ -55,25 +55,53 @@ struct sse41_kernel {
     return convert(values, length, negative, value) ? digits + length : nullptr;
   }
 
-  // A number with leading zeros, as many as 64 of them, in a step: the
-  // same contract as parse, but that up to fifteen digits are taken as they
-  // stand and sixteen or more once the zeros are skipped. Reads
-  // padded_parse_overread bytes from `first`; where the byte at `last` is no
-  // digit, none more than 64 past it. For text that the blocks miss.
+  // A number with leading zeros, in one step: the same contract as parse,
+  // but that up to fifteen digits are taken as they stand, and up to 63 when
+  // all but the last sixteen are zeros. Reads padded_parse_overread bytes
+  // from `first`; where the byte at `last` is no digit, none more than 64
+  // past it. For text that the blocks miss.
   [[gnu::target("sse4.1")]] [[nodiscard]] static const char* parse_padded(
       const char* first, const char* last, std::int32_t& value) noexcept {
-    auto [digits, negative] = detail::split_sign(first);
-    __m128i values = digit_values(digits);
-    int length = digit_count(values);
-    if (length == 16) {
-      const int zeros = leading_zeros(digits);
-      if (zeros == 0) return nullptr;
-      digits += zeros - 1;  // one zero kept: the number may be nothing else
-      values = digit_values(digits);
-      length = digit_count(values);
+    const auto [digits, negative] = detail::split_sign(first);
+    const __m128i values = digit_values(digits);
+    const int length = digit_count(values);
+    if (length < 16) {
+      if (length == 0 || digits + length >= last) return nullptr;
+      return convert(values, length, negative, value) ? digits + length : nullptr;
     }
-    if (static_cast<unsigned>(length - 1) >= 15 || digits + length >= last) return nullptr;
-    return convert(values, length, negative, value) ? digits + length : nullptr;
+    // Where the number ends and how many zeros lead it, from masks of 64
+    // bytes: its end waits for no second load, and the sixteen bytes that
+    // end there hold all its other digits.
+    const std::uint64_t ahead_digits = digit_mask(digits);
+    const int long_length = std::countr_one(ahead_digits);
+    if (long_length == 64 || long_length - std::countr_one(zero_mask(digits)) > 16) return nullptr;
+    const char* const end = digits + long_length;
+    if (end >= last) return nullptr;
+    return convert(digit_values(end - 16), 16, negative, value) ? end : nullptr;
+  }
+
+  // Bit i set where the byte at p + i is a digit, or a '0', for 64 bytes:
+  // four loads with no chain between them.
+  [[gnu::target("sse4.1"), gnu::always_inline]] [[nodiscard]] static std::uint64_t digit_mask(
+      const char* p) noexcept {
+    std::uint64_t mask = 0;
+    for (std::size_t part = 0; part < 4; ++part) {
+      const __m128i values = digit_values(p + 16 * part);
+      const __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
+      mask |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(is_digit))} << (16 * part);
+    }
+    return mask;
+  }
+  [[gnu::target("sse4.1"), gnu::always_inline]] [[nodiscard]] static std::uint64_t zero_mask(
+      const char* p) noexcept {
+    std::uint64_t mask = 0;
+    for (std::size_t part = 0; part < 4; ++part) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+      const auto bits =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('0'))));
+      mask |= std::uint64_t{bits} << (16 * part);
+    }
+    return mask;
   }
 
   [[gnu::target("sse4.1"), gnu::always_inline]] [[nodiscard]] static __m128i digit_values(
@@ -86,19 +114,6 @@ struct sse41_kernel {
       __m128i values) noexcept {
     const __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
     return std::countr_zero(~static_cast<unsigned>(_mm_movemask_epi8(is_digit)));
-  }
-
-  // How many '0' bytes the 64 from p start with: four loads, no chain between them.
-  [[gnu::target("sse4.1"), gnu::always_inline]] [[nodiscard]] static int leading_zeros(
-      const char* p) noexcept {
-    std::uint64_t zeros = 0;
-    for (std::size_t part = 0; part < 4; ++part) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
-      const auto bits =
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('0'))));
-      zeros |= std::uint64_t{bits} << (16 * part);
-    }
-    return std::countr_one(zeros);
   }
 
   // The first `length` (up to sixteen) of digit_values as a signed value, if in range.
