@@ -115,14 +115,14 @@ struct block_scan {
     return status;
   }
 
-  // in.next(), with the kernel's own parser for a number and its parser for
-  // leading zeros where it has one. The reader's sentinel at end_ is no
-  // digit, so that one reads no further than 64 bytes past it.
+  // in.next(), with the kernel's parser for numbers with leading zeros where
+  // it has one. The reader's sentinel at end_ is no digit, so that it reads
+  // no further than 64 bytes past it.
   template <class Kernel>
   [[gnu::always_inline]] static token_status next_of(reader& in, std::int32_t& value) {
     if constexpr (requires { Kernel::parse_padded(in.pos_, in.end_, value); }) {
       static_assert(reader::padding >= 64);
-      return in.next(value, Kernel::parse, Kernel::parse_padded);
+      return in.next(value, Kernel::parse_padded);
     } else {
       return in.next(value);
     }

@@ -82,27 +82,17 @@ class reader {
   // not_a_number or out_of_range the reader stays at the start of the
   // offending text, for quote(). Reads no further than it must: to the byte
   // after a number, or as far into bad text as its quote shows.
-  token_status next(std::int32_t& value) {
-    return next(
-        value, parse_short_int32,
-        [](const char*, const char*, std::int32_t&) noexcept -> const char* { return nullptr; });
-  }
+  token_status next(std::int32_t& value) { return next(value, parse_short_int32); }
 
-  // next(), with a kernel's parsers: `short_parse(first, last, value)` in
-  // the place of parse_short_int32, with its contract, and `longer`, with
-  // the same contract, asked before the full parser for a number that the
-  // short one leaves (long runs of zeros).
-  template <class Short, class Longer>
-  token_status next(std::int32_t& value, Short short_parse, Longer longer) {
+  // next(), with a kernel's parser for a number in the place of
+  // parse_short_int32, with its contract, but that it may take more.
+  template <class Parse>
+  token_status next(std::int32_t& value, Parse parse) {
     // *end_ is never a space, so the scan stops there at the latest.
     char* p = pos_;
     while (is_space(static_cast<unsigned char>(*p)))
       ++p;
-    if (const char* number_end = short_parse(p, end_, value)) {
-      pos_ = p + (number_end - p);
-      return token_status::ok;
-    }
-    if (const char* number_end = longer(p, end_, value)) {
+    if (const char* number_end = parse(p, end_, value)) {
       pos_ = p + (number_end - p);
       return token_status::ok;
     }
