@@ -72,36 +72,33 @@ struct sse41_kernel {
     // Where the number ends and how many zeros lead it, from masks of 64
     // bytes: its end waits for no second load, and the sixteen bytes that
     // end there hold all its other digits.
-    const std::uint64_t ahead_digits = digit_mask(digits);
-    const int long_length = std::countr_one(ahead_digits);
-    if (long_length == 64 || long_length - std::countr_one(zero_mask(digits)) > 16) return nullptr;
+    const digit_masks ahead = masks_of(digits);
+    const int long_length = std::countr_one(ahead.digits);
+    if (long_length == 64 || long_length - std::countr_one(ahead.zeros) > 16) return nullptr;
     const char* const end = digits + long_length;
     if (end >= last) return nullptr;
     return convert(digit_values(end - 16), 16, negative, value) ? end : nullptr;
   }
 
-  // Bit i set where the byte at p + i is a digit, or a '0', for 64 bytes:
-  // four loads with no chain between them.
-  [[gnu::target("sse4.1"), gnu::always_inline]] [[nodiscard]] static std::uint64_t digit_mask(
+  // Of the 64 bytes from p: bit i set where the byte at p + i is a digit,
+  // and where it is a '0'. Four loads with no chain between them.
+  struct digit_masks {
+    std::uint64_t digits;
+    std::uint64_t zeros;
+  };
+  [[gnu::target("sse4.1"), gnu::always_inline]] [[nodiscard]] static digit_masks masks_of(
       const char* p) noexcept {
-    std::uint64_t mask = 0;
+    digit_masks masks{0, 0};
     for (std::size_t part = 0; part < 4; ++part) {
       const __m128i values = digit_values(p + 16 * part);
       const __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
-      mask |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(is_digit))} << (16 * part);
+      const __m128i is_zero = _mm_cmpeq_epi8(values, _mm_setzero_si128());
+      masks.digits |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(is_digit))}
+                      << (16 * part);
+      masks.zeros |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(is_zero))}
+                     << (16 * part);
     }
-    return mask;
-  }
-  [[gnu::target("sse4.1"), gnu::always_inline]] [[nodiscard]] static std::uint64_t zero_mask(
-      const char* p) noexcept {
-    std::uint64_t mask = 0;
-    for (std::size_t part = 0; part < 4; ++part) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
-      const auto bits =
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('0'))));
-      mask |= std::uint64_t{bits} << (16 * part);
-    }
-    return mask;
+    return masks;
   }
 
   [[gnu::target("sse4.1"), gnu::always_inline]] [[nodiscard]] static __m128i digit_values(
