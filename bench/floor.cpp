@@ -3,9 +3,10 @@
 //   runner-up-floor read < file       reads standard input with read(2) in
 //                                     pieces of the program's buffer size, and
 //                                     looks at none of it; prints the bytes read
-//   runner-up-floor populate N WIDTH  gets the memory that the program's two
-//                                     lists take for N ratings of WIDTH (1, 2 or
-//                                     4) bytes, the way its segments get it;
+//   runner-up-floor populate N WIDTH  gets the memory that the program's list
+//                                     takes for N ratings of WIDTH (1, 2 or 4)
+//                                     bytes, the way its segments get it: one
+//                                     half's, which the second half reuses;
 //                                     prints the bytes
 // Both free what they took, as the program does.
 #include <sys/mman.h>
@@ -99,15 +100,11 @@ int populate(const char* count_text, const char* width_text) {
     return 2;
   }
   std::size_t bytes = 0;
-  std::vector<std::vector<void*>> lists;
-  // The program's two halves.
-  for (const std::size_t half :
-       {static_cast<std::size_t>(count / 2), static_cast<std::size_t>(count - count / 2)}) {
-    lists.push_back(fill_list(half, width, bytes));
-  }
-  for (const auto& list : lists)
-    for (void* segment : list)
-      ::operator delete(segment);
+  // The larger half: the other one goes into the same memory.
+  const std::vector<void*> list =
+      fill_list(static_cast<std::size_t>(count - count / 2), width, bytes);
+  for (void* segment : list)
+    ::operator delete(segment);
   std::printf("%zu\n", bytes);
   return 0;
 }

@@ -18,9 +18,10 @@ The ratios: rows from a file against `wc -l < file`, rows through a pipe
 `cat file | wc -l`.
 The floor is what any reader that keeps the ratings pays before it parses:
 `floor read` (read(2) over the file in the program's 256 KiB pieces, nothing
-else) plus `floor populate` (the memory of the program's lists for 2^n
-ratings at the width that the values need, got as its segments get it); rows
-from a file show their time against it. Through a pipe reading alone is no
+else) plus `floor populate` (the memory of the program's list for one half
+of the 2^n ratings, at the width that the values need, got as its segments get
+it: the second half goes into the first half's memory); rows from a file show
+their time against it. Through a pipe reading alone is no
 floor: a reader faster than cat finds less in the pipe at each read and makes
 more of them (the row `floor read via pipe` shows what that costs), so pipe
 rows have none.

@@ -92,9 +92,11 @@ int32_segments::int32_segments(const int32_segments& other) {
 
 int32_segments::int32_segments(int32_segments&& other) noexcept
     : segments_(std::move(other.segments_)),
+      spare_(std::move(other.spare_)),
       size_(std::exchange(other.size_, 0)),
       capacity_(std::exchange(other.capacity_, 0)) {
   other.segments_.clear();
+  other.spare_.clear();
 }
 
 int32_segments& int32_segments::operator=(const int32_segments& other) {
@@ -106,9 +108,11 @@ int32_segments& int32_segments::operator=(int32_segments&& other) noexcept {
   if (this != &other) {
     clear();
     segments_ = std::move(other.segments_);
+    spare_ = std::move(other.spare_);
     size_ = std::exchange(other.size_, 0);
     capacity_ = std::exchange(other.capacity_, 0);
     other.segments_.clear();
+    other.spare_.clear();
   }
   return *this;
 }
@@ -161,10 +165,50 @@ void int32_segments::append_from(const int32_segments& other) {
 void int32_segments::clear() noexcept {
   for (const segment& s : segments_)
     release(s.data);
+  for (const segment& s : spare_)
+    release(s.data);
   segments_.clear();
   segments_.shrink_to_fit();
+  spare_.clear();
+  spare_.shrink_to_fit();
   size_ = 0;
   capacity_ = 0;
+}
+
+void int32_segments::recycle() noexcept {
+  // A first segment short of the full size is not worth keeping.
+  if (capacity_ < segment_size) {
+    for (const segment& s : segments_)
+      release(s.data);
+    segments_.clear();
+  }
+  if (spare_.empty()) {
+    spare_.swap(segments_);
+  } else {
+    try {
+      spare_.insert(spare_.end(), segments_.begin(), segments_.end());
+    } catch (const std::bad_alloc&) {
+      for (const segment& s : segments_)
+        release(s.data);
+    }
+    segments_.clear();
+  }
+  size_ = 0;
+  capacity_ = 0;
+}
+
+bool int32_segments::reuse_spare(unsigned width) {
+  // The narrowest that is wide enough: values go in at its width.
+  auto best = spare_.end();
+  for (auto s = spare_.begin(); s != spare_.end(); ++s) {
+    if (s->width >= width && (best == spare_.end() || s->width < best->width)) best = s;
+  }
+  if (best == spare_.end()) return false;
+  segments_.reserve(segments_.size() + 1);
+  segments_.push_back(*best);
+  spare_.erase(best);
+  capacity_ += segment_size;
+  return true;
 }
 
 void int32_segments::grow(unsigned width) {
@@ -179,6 +223,7 @@ void int32_segments::grow(unsigned width) {
     return;
   }
   if (capacity_ == 0 || capacity_ >= segment_size) {
+    if (reuse_spare(width)) return;
     const std::size_t capacity = capacity_ == 0 ? first_capacity : segment_size;
     segments_.reserve(segments_.size() + 1);
     segments_.push_back({allocate_filled(capacity, width), width});
@@ -243,6 +288,13 @@ void participant_list::clear() noexcept {
   ratings_.clear();
   numbers_.clear();
   best_.forget();
+}
+
+void participant_list::restart(std::int32_t first_number) noexcept {
+  ratings_.recycle();
+  numbers_.clear();
+  best_.forget();
+  first_number_ = first_number;
 }
 
 bool operator==(const participant_list& a, const participant_list& b) noexcept {

@@ -1,5 +1,6 @@
 #include "read_tournament.h"
 
+#include <array>
 #include <new>
 #include <system_error>
 #include <utility>
@@ -59,14 +60,13 @@ std::string rating_error(const reader& in, token_status status, std::int32_t num
 
 kernel_verdict find_runner_up(byte_source& input, std::size_t buffer_capacity, kernel choice) {
   const kernel_entry& reading = kernel_for(choice);
-  participant_list first_half;
-  participant_list second_half;
+  participant_list list;   // the half being read
+  std::size_t played = 0;  // ratings of the halves whose champion is known
   std::int32_t total = 0;
-  std::size_t held = 0;  // ratings read when the lists were released
+  std::size_t held = 0;  // ratings read when the list was released
   const auto release = [&]() noexcept {
-    held += first_half.size() + second_half.size();
-    first_half.clear();
-    second_half.clear();
+    held = played + list.size();
+    list.clear();
   };
   try {
     reader in(input, buffer_capacity);
@@ -88,23 +88,27 @@ kernel_verdict find_runner_up(byte_source& input, std::size_t buffer_capacity, k
     }
     const std::int32_t half = std::int32_t{1} << (rounds - 1);
     total = 2 * half;
-    second_half = participant_list(half + 1);
-    for (participant_list* list : {&first_half, &second_half}) {
-      const token_status read = reading.read_half(in, *list, half);
+    std::array<entry, 2> champions{};
+    for (entry& champion : champions) {
+      const token_status read = reading.read_half(in, list, half);
       if (read != token_status::ok) {
-        const auto number = static_cast<std::int32_t>(first_half.size() + second_half.size()) + 1;
+        const auto number = static_cast<std::int32_t>(played + list.size()) + 1;
         release();
         return failure(rating_error(in, read, number, total));
       }
+      // Each half is played as soon as it is read, and its memory goes on to
+      // the next: the pages are touched once, and held once. The tree takes
+      // the list over, as a copy would double the peak.
+      tree bracket(std::move(list));
+      champion = bracket.winner();
+      played += static_cast<std::size_t>(half);
+      list = std::move(bracket).release();
+      list.restart(half + 1);
     }
     in.give_back();
 
-    // The trees take the lists over: a copy would double the peak memory.
-    const tree first(std::move(first_half));
-    const tree second(std::move(second_half));
-    const entry a = first.winner();
-    const entry b = second.winner();
     // The final goes to the second half's champion on equal ratings.
+    const auto [a, b] = champions;
     return {{a.second > b.second ? b.first : a.first, {}}, reading.kind};
   } catch (const std::bad_alloc&) {
     release();

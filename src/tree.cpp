@@ -110,6 +110,11 @@ tree::tree(const participant_list& list) : list_(list), m_(checked_size(list_.si
 
 tree::tree(participant_list&& list) : list_(std::move(list)), m_(checked_size(list_.size())) {}
 
+participant_list tree::release() && noexcept {
+  m_ = 0;
+  return std::move(list_);
+}
+
 entry tree::winner() const {
   if (m_ == 0) throw std::invalid_argument("tree::winner: the bracket has no participants");
   // All leaves on one level: the last of the highest, which the list noted as it grew.

@@ -96,6 +96,35 @@ TEST(OutOfMemory, EveryAllocationInTurn) {
   EXPECT_EQ(v.runner_up, 2);
 }
 
+// The second half of a bracket is stored in the memory of the first, which
+// holds it already: the ratings take one half's memory, not two.
+TEST(Memory, TheSecondHalfTakesTheFirstHalfsMemory) {
+  constexpr int rounds = 21;  // a half fills two full segments
+  constexpr std::size_t total = std::size_t{1} << rounds;
+  std::string text = std::to_string(rounds) + "\n";
+  std::int32_t best[2] = {-1, -1};
+  std::size_t champion[2] = {0, 0};
+  for (std::size_t i = 0; i < total; ++i) {
+    const auto rating = static_cast<std::int32_t>(i * 7 % 10);
+    const std::size_t half = i < total / 2 ? 0 : 1;
+    if (rating >= best[half]) {
+      best[half] = rating;
+      champion[half] = i + 1;
+    }
+    text += static_cast<char>('0' + rating);
+    text += '\n';
+  }
+  memory_source source(text);
+  testing::bytes_asked = 0;
+  const verdict v = find_runner_up(source);
+  EXPECT_EQ(v.error, "");
+  EXPECT_EQ(static_cast<std::size_t>(v.runner_up), best[0] > best[1] ? champion[1] : champion[0]);
+  // One-digit ratings take a byte: one half's segments, as they grow, come
+  // to about 1.5 MiB, a second set would bring the total near 3.3 MiB.
+  const std::size_t one_half = 3 * (total / 2) / 2;
+  EXPECT_LT(testing::bytes_asked, one_half + (std::size_t{512} << 10));
+}
+
 // A copy that runs out of memory part way, at any of its allocations, leaves
 // the list it was assigned to as it was, champion and all.
 TEST(OutOfMemory, AFailedCopyLeavesTheListAsItWas) {

@@ -478,16 +478,16 @@ TEST(CliMemory, EveryLimitBelowTheNeedIsACleanError) {
 // depends on the system's use of the address space, the rest does not.
 TEST(CliMemory, TheReadmeExample) {
   const std::string command =
-      "(ulimit -v 20000; { echo 24; yes 5 | head -n 16777216; } | " RUNNER_UP_PLAIN_EXE ")";
+      "(ulimit -v 20000; { echo 25; yes 5 | head -n 33554432; } | " RUNNER_UP_PLAIN_EXE ")";
   const auto result = run_child("/bin/sh", {"-c", command}, {});
   const std::string start = "runner-up: out of memory after reading ";
-  const std::string end = " of 16777216 ratings\n";
+  const std::string end = " of 33554432 ratings\n";
   ASSERT_TRUE(result.err.starts_with(start) && result.err.ends_with(end)) << result.err;
   const std::string count =
       result.err.substr(start.size(), result.err.size() - start.size() - end.size());
   ASSERT_FALSE(count.empty());
   EXPECT_EQ(count.find_first_not_of("0123456789"), std::string::npos) << count;
-  EXPECT_LT(std::stoll(count), 16777216);
+  EXPECT_LT(std::stoll(count), 33554432);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.status, 1);
 }

@@ -9,6 +9,7 @@ namespace runner_up::testing {
 
 allocation_fault fault;
 int reads = 0;
+std::size_t bytes_asked = 0;
 
 }  // namespace runner_up::testing
 
@@ -22,7 +23,10 @@ void* operator new(std::size_t size) {
     fault.countdown = fault.all ? 0 : -1;
     throw std::bad_alloc();
   }
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+    runner_up::testing::bytes_asked += size;
+    return memory;
+  }
   throw std::bad_alloc();
 }
 

@@ -3,6 +3,8 @@
 // tests pay for the hook.
 #pragma once
 
+#include <cstddef>
+
 namespace runner_up::testing {
 
 // Allocations to let through, once the watched source has been read
@@ -17,6 +19,7 @@ struct allocation_fault {
 };
 
 extern allocation_fault fault;
-extern int reads;  // counted by the test's source
+extern int reads;                // counted by the test's source
+extern std::size_t bytes_asked;  // by every allocation that succeeded
 
 }  // namespace runner_up::testing

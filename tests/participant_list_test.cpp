@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <limits>
 #include <vector>
@@ -180,6 +181,99 @@ TEST(Int32Segments, CopiesAreIndependentMovesTakeOverClearEmpties) {
   }
 }
 
+// Where each segment of a store starts.
+std::vector<const void*> segment_starts(const int32_segments& values) {
+  std::vector<const void*> starts;
+  for (std::size_t at = 0; at < values.size(); at += segment) {
+    starts.push_back(values.run(at, at + 1).visit([](auto piece) {
+      return static_cast<const void*>(piece.data());
+    }));
+  }
+  return starts;
+}
+
+// A recycled store puts the values appended next into the full segments it
+// kept, the narrowest that is wide enough first, and takes new memory only
+// where none is: too narrow, short of the full size, or all in use.
+TEST(Int32Segments, ARecycledStoreFillsTheSegmentsItKept) {
+  using value_of = std::int32_t (*)(std::size_t);
+  const value_of any = [](std::size_t i) { return static_cast<std::int32_t>(i * 2654435761U); };
+  const value_of digit = [](std::size_t i) { return static_cast<std::int32_t>(i % 10); };
+  struct reuse {
+    const char* name;
+    value_of first;
+    std::size_t first_total;
+    value_of second;
+    std::size_t second_total;
+    std::vector<std::size_t> widths;  // of the second's segments
+    std::size_t kept;                 // of them in the first's memory
+  };
+  const reuse cases[] = {
+      {"same_width", any, 2 * segment + 5, any, 3 * segment + 1, {4, 4, 4, 4}, 3},
+      {"narrow_values_in_wide_segments", any, 2 * segment, digit, 3 * segment, {4, 4, 1}, 2},
+      {"kept_too_narrow", digit, 2 * segment, any, segment + 1, {4, 4}, 0},
+      {"narrowest_first",
+       [](std::size_t i) { return i < segment ? 3 : 1 << 20; },
+       2 * segment,
+       digit,
+       2 * segment,
+       {1, 4},
+       2},
+      {"short_first_not_kept", any, 5, any, segment + 1, {4, 4}, 0},
+      {"widened_in_a_kept_one",
+       digit,
+       2 * segment,
+       [](std::size_t i) { return i == 4321 ? INT32_MIN : static_cast<std::int32_t>(i % 7); },
+       2 * segment,
+       {4, 1},
+       1},
+  };
+  for (const reuse& c : cases) {
+    int32_segments values;
+    fill(values, c.first_total, c.first);
+    const std::vector<const void*> before = segment_starts(values);
+    values.recycle();
+    EXPECT_EQ(values.size(), 0U) << c.name;
+    const std::vector<std::int32_t> model = fill(values, c.second_total, c.second);
+    ASSERT_EQ(values.size(), model.size()) << c.name;
+    for (std::size_t i = 0; i < model.size(); ++i)
+      ASSERT_EQ(values[i], model[i]) << c.name << " at " << i;
+    std::vector<std::size_t> widths;
+    std::size_t kept = 0;
+    for (const void* start : segment_starts(values)) {
+      widths.push_back(width_at(values, widths.size() * segment));
+      kept += static_cast<std::size_t>(std::count(before.begin(), before.end(), start));
+    }
+    EXPECT_EQ(widths, c.widths) << c.name;
+    // At least: new memory may lie where memory given back lay.
+    EXPECT_GE(kept, c.kept) << c.name;
+    const int32_segments copy = values;
+    for (std::size_t i = 0; i < model.size(); i += 997)
+      ASSERT_EQ(copy[i], model[i]) << c.name << " copy at " << i;
+  }
+}
+
+// Segments kept by one recycling and left over join those of the next, and
+// moves take them along.
+TEST(Int32Segments, RecyclingTwiceKeepsWhatTheFirstLeft) {
+  int32_segments values;
+  fill(values, 2 * segment);
+  const std::vector<const void*> before = segment_starts(values);
+  values.recycle();
+  int32_segments moved = std::move(values);
+  moved.push_back(7);  // into one of the two
+  moved.recycle();
+  values = std::move(moved);
+  const std::vector<std::int32_t> model = fill(values, 2 * segment);
+  for (std::size_t i = 0; i < model.size(); ++i)
+    ASSERT_EQ(values[i], model[i]) << i;
+  std::vector<const void*> after = segment_starts(values);
+  std::sort(after.begin(), after.end());
+  std::vector<const void*> sorted = before;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(after, sorted);
+}
+
 std::vector<entry> entries_of(const participant_list& list) {
   std::vector<entry> out;
   for (std::size_t i = 0; i < list.size(); ++i)
@@ -311,6 +405,22 @@ TEST(ParticipantList, AnEmptiedListForgetsItsChampion) {
   EXPECT_EQ(assigned.champion(), (entry{3, 2}));
   taken.push_rating(-5);  // NOLINT(bugprone-use-after-move)
   EXPECT_EQ(taken.champion(), (entry{1, -5}));
+}
+
+// A restarted list numbers on from its new first number, whether or not
+// it stored its numbers before, and has forgotten its champion.
+TEST(ParticipantList, ARestartedListNumbersOnFromItsNewStart) {
+  participant_list list;
+  for (std::int32_t i = 0; i < 3000; ++i)
+    list.push_back({5 * i, i % 100});  // numbers that do not run on: stored
+  ASSERT_TRUE(list.numbers_stored());
+  list.restart(42);
+  EXPECT_TRUE(list.empty());
+  EXPECT_FALSE(list.numbers_stored());
+  const std::int32_t ratings[] = {-3, -9, -3, -4};
+  list.append_ratings(ratings, 4);
+  EXPECT_EQ(entries_of(list), (std::vector<entry>{{42, -3}, {43, -9}, {44, -3}, {45, -4}}));
+  EXPECT_EQ(list.champion(), (entry{44, -3}));
 }
 
 // The block reader's way in: batches parsed in place where the list has a

@@ -122,9 +122,16 @@ TEST(Tree, MovedInListIsTakenOver) {
   const std::int32_t ratings[] = {1, 5, 5, 2};
   list.append_ratings(ratings, 4);
   const participant_list copy = list;
-  const tree bracket(std::move(list));
+  tree bracket(std::move(list));
   EXPECT_EQ(bracket.participants(), copy);
   EXPECT_EQ(bracket.winner(), (entry{13, 5}));
+  // And handed back, whole, which leaves the tree empty.
+  const participant_list back = std::move(bracket).release();
+  EXPECT_EQ(back, copy);
+  EXPECT_EQ(back.champion(), (entry{13, 5}));
+  EXPECT_EQ(bracket.size(), 0);  // NOLINT(bugprone-use-after-move): what a release leaves
+  EXPECT_TRUE(bracket.participants().empty());
+  EXPECT_THROW((void)bracket.winner(), std::logic_error);
 }
 
 // Every size up to a few hundred and some larger ones, with few distinct

@@ -99,7 +99,11 @@ class int32_segments {
   // Appends values[0 .. count), one converting copy per segment.
   void append(const std::int32_t* values, std::size_t count);
 
+  // Gives the memory back.
   void clear() noexcept;
+  // Empties the store but keeps its full segments for the values appended
+  // next, whose pages are then touched already; clear() gives them back.
+  void recycle() noexcept;
 
  private:
   friend class participant_list;
@@ -164,10 +168,14 @@ class int32_segments {
   void append_from(const int32_segments& other);
   // Room for one more value of `width` bytes: the last segment widened, a
   // larger first segment while it is short of the full size, or one more
-  // full segment. Each keeps the list as it was if it fails.
+  // full segment, a kept one where one is wide enough. Each keeps the list
+  // as it was if it fails.
   void grow(unsigned width);
+  // Appends a kept full segment of `width` bytes or wider; false if none is.
+  bool reuse_spare(unsigned width);
 
   std::vector<segment> segments_;
+  std::vector<segment> spare_;  // full segments kept by recycle(), not in use
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;  // of all segments together
 };
@@ -225,6 +233,10 @@ class participant_list {
 
   // Gives the memory back; the list is then empty.
   void clear() noexcept;
+  // Empties the list for participants numbered on from first_number, and
+  // keeps the memory of its ratings for those appended next: the pages of a
+  // large list are touched already, and the memory is held once, not twice.
+  void restart(std::int32_t first_number) noexcept;
 
   friend bool operator==(const participant_list& a, const participant_list& b) noexcept;
 

@@ -34,6 +34,9 @@ class tree {
   [[nodiscard]] entry winner() const;
 
   [[nodiscard]] const participant_list& participants() const noexcept { return list_; }
+  // Hands the list back, its memory with it (for the next bracket, say:
+  // participant_list::restart); the tree is then empty.
+  [[nodiscard]] participant_list release() && noexcept;
   [[nodiscard]] std::int32_t size() const noexcept { return m_; }
 
  private:
