@@ -71,26 +71,32 @@ TEST(OutOfMemory, FirstAllocationAfterTheNumberOfRounds) {
 }
 
 // Each allocation in turn: a clean error that says how far the program got
-// (before the number of rounds exactly when nothing had been read), and once
-// no allocation is left to fail, the answer.
+// (before the number of rounds exactly when nothing had been read; never
+// fewer ratings than at an earlier allocation; the second half's list counts
+// the first half in), and once no allocation is left to fail, the answer.
 TEST(OutOfMemory, EveryAllocationInTurn) {
   const std::vector<std::string> after = {"out of memory after reading 0 of 4 ratings",
                                           "out of memory after reading 2 of 4 ratings",
                                           "out of memory after reading 4 of 4 ratings"};
   long n = 0;
+  std::ptrdiff_t furthest = 0;  // in `after`
   for (;; ++n) {
     const verdict v = answer_with({.countdown = n});
     if (v.error == "(no allocation failed)") break;
     if (fault.reads_at_failure == 0) {
       EXPECT_EQ(v.error, "out of memory before reading the number of rounds") << n;
     } else {
-      EXPECT_NE(std::find(after.begin(), after.end(), v.error), after.end()) << n << ' ' << v.error;
+      const auto found = std::find(after.begin(), after.end(), v.error);
+      ASSERT_NE(found, after.end()) << n << ' ' << v.error;
+      EXPECT_GE(found - after.begin(), furthest) << n << ' ' << v.error;
+      furthest = found - after.begin();
     }
     // Where even the message cannot be had, the plain words.
     const verdict none_left = answer_with({.countdown = n, .all = true});
     EXPECT_EQ(none_left.error, "out of memory") << n;
   }
-  EXPECT_GE(n, 3);  // the buffer, and the lists of both halves
+  EXPECT_GE(n, 3);         // the buffer, and the lists of both halves
+  EXPECT_GE(furthest, 1);  // the second half's list: its first segment is not kept
   const verdict v = answer_with({});
   EXPECT_EQ(v.error, "(no allocation failed)");
   EXPECT_EQ(v.runner_up, 2);
