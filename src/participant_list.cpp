@@ -162,14 +162,16 @@ void int32_segments::append_from(const int32_segments& other) {
   capacity_ = other.capacity_;
 }
 
+void int32_segments::release_all(std::vector<segment>& segments) noexcept {
+  for (const segment& s : segments)
+    release(s.data);
+  segments.clear();
+}
+
 void int32_segments::clear() noexcept {
-  for (const segment& s : segments_)
-    release(s.data);
-  for (const segment& s : spare_)
-    release(s.data);
-  segments_.clear();
+  release_all(segments_);
   segments_.shrink_to_fit();
-  spare_.clear();
+  release_all(spare_);
   spare_.shrink_to_fit();
   size_ = 0;
   capacity_ = 0;
@@ -177,21 +179,16 @@ void int32_segments::clear() noexcept {
 
 void int32_segments::recycle() noexcept {
   // A first segment short of the full size is not worth keeping.
-  if (capacity_ < segment_size) {
-    for (const segment& s : segments_)
-      release(s.data);
-    segments_.clear();
-  }
+  if (capacity_ < segment_size) release_all(segments_);
   if (spare_.empty()) {
     spare_.swap(segments_);
   } else {
     try {
       spare_.insert(spare_.end(), segments_.begin(), segments_.end());
+      segments_.clear();
     } catch (const std::bad_alloc&) {
-      for (const segment& s : segments_)
-        release(s.data);
+      release_all(segments_);
     }
-    segments_.clear();
   }
   size_ = 0;
   capacity_ = 0;

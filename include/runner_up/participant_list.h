@@ -173,6 +173,8 @@ class int32_segments {
   void grow(unsigned width);
   // Appends a kept full segment of `width` bytes or wider; false if none is.
   bool reuse_spare(unsigned width);
+  // Gives back each segment's memory and empties the vector.
+  static void release_all(std::vector<segment>& segments) noexcept;
 
   std::vector<segment> segments_;
   std::vector<segment> spare_;  // full segments kept by recycle(), not in use
