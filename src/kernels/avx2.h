@@ -169,7 +169,9 @@ struct avx2_kernel {
     constexpr std::uint64_t every_fifth = 0x1084210842108421U;
     const std::uint64_t spaces = masks.spaces;
     const int first_space = std::countr_zero(spaces);
-    if (first_space > 4 || spaces != every_fifth << first_space ||
+    // The spaces' pattern first: on other input it fails for every block,
+    // where the first space's place alone is a coin toss each time.
+    if (spaces != every_fifth << (first_space & 63) || first_space > 4 ||
         (digits | spaces) != ~std::uint64_t{0} || (masks.starts & 0x1F) == 0 ||
         ((masks.starts & 1) != 0 && first_space != 4)) {
       return 0;
