@@ -158,22 +158,20 @@ struct avx2_kernel {
            ((starts >> 63) == 0 || is_space(static_cast<unsigned char>(after)));
   }
 
-  // Whether the block is four digits a line, the shape of rating lists: a
-  // space every fifth byte from the first, nothing else but digits, a number
-  // that starts before the first space four digits long, and the first
+  // Whether a block of nothing but digits and spaces is four digits a line,
+  // the shape of rating lists: a space every fifth byte from the first, a
+  // number that starts before the first space four digits long, and the first
   // number in the first five bytes. Gives the offset of the space after the
   // last number, which for one that runs on lies in the next block and
   // is checked there with the digits before it; 0 where the block is not so.
-  [[nodiscard]] static int four_digit_lines(const block_masks& masks, std::uint64_t digits,
-                                            const char* block) noexcept {
+  [[nodiscard]] static int four_digit_lines(const block_masks& masks, const char* block) noexcept {
     constexpr std::uint64_t every_fifth = 0x1084210842108421U;
     const std::uint64_t spaces = masks.spaces;
     const int first_space = std::countr_zero(spaces);
     // The spaces' pattern first: on other input it fails for every block,
     // where the first space's place alone is a coin toss each time.
     if (spaces != every_fifth << (first_space & 63) || first_space > 4 ||
-        (digits | spaces) != ~std::uint64_t{0} || (masks.starts & 0x1F) == 0 ||
-        ((masks.starts & 1) != 0 && first_space != 4)) {
+        (masks.starts & 0x1F) == 0 || ((masks.starts & 1) != 0 && first_space != 4)) {
       return 0;
     }
     const int last_space = 63 - std::countl_zero(spaces);
@@ -252,31 +250,35 @@ struct avx2_kernel {
     if (starts == 0) return masks.none();
     const int count = std::popcount(starts);
     const std::uint64_t digits = join(bits(digit_bytes(low)), bits(digit_bytes(high)));
-    if (const int end = four_digit_lines(masks, digits, block); end != 0) {
-      // Four digits a line (ratings), found from the spaces and digits alone.
-      four_digits_apart(block + std::countr_zero(starts), values);
-      return {count, masks.ends(), end, masks.last_is_space()};
-    }
-    if (alternate(masks, digits, block[64])) {
-      // A digit and a space in turn (one digit a line): the digits are the
-      // low or the high byte of every word, packed together in one go; the
-      // signs need no look, and of the next block only its first byte.
-      const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(~starts & 1) * 8);
-      const __m256i low_byte = _mm256_set1_epi16(0x00FF);
-      const __m256i packed =
-          _mm256_packus_epi16(_mm256_and_si256(_mm256_srl_epi16(low, shift), low_byte),
-                              _mm256_and_si256(_mm256_srl_epi16(high, shift), low_byte));
-      const __m256i digit_values =
-          _mm256_sub_epi8(_mm256_permute4x64_epi64(packed, 0xD8), _mm256_set1_epi8('0'));
-      const __m128i first = _mm256_castsi256_si128(digit_values);
-      const __m128i second = _mm256_extracti128_si256(digit_values, 1);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(values), _mm256_cvtepu8_epi32(first));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + 8),
-                          _mm256_cvtepu8_epi32(_mm_srli_si128(first, 8)));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + 16), _mm256_cvtepu8_epi32(second));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + 24),
-                          _mm256_cvtepu8_epi32(_mm_srli_si128(second, 8)));
-      return {count, masks.ends(), 63 + static_cast<int>(starts >> 63), masks.last_is_space()};
+    // Both short ways need a block of nothing but digits and spaces: one test
+    // passes over them for a block with a sign or other text in it.
+    if ((digits | masks.spaces) == ~std::uint64_t{0}) {
+      if (const int end = four_digit_lines(masks, block); end != 0) {
+        // Four digits a line (ratings), found from the spaces and digits alone.
+        four_digits_apart(block + std::countr_zero(starts), values);
+        return {count, masks.ends(), end, masks.last_is_space()};
+      }
+      if (alternate(masks, digits, block[64])) {
+        // A digit and a space in turn (one digit a line): the digits are the
+        // low or the high byte of every word, packed together in one go; the
+        // signs need no look, and of the next block only its first byte.
+        const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(~starts & 1) * 8);
+        const __m256i low_byte = _mm256_set1_epi16(0x00FF);
+        const __m256i packed =
+            _mm256_packus_epi16(_mm256_and_si256(_mm256_srl_epi16(low, shift), low_byte),
+                                _mm256_and_si256(_mm256_srl_epi16(high, shift), low_byte));
+        const __m256i digit_values =
+            _mm256_sub_epi8(_mm256_permute4x64_epi64(packed, 0xD8), _mm256_set1_epi8('0'));
+        const __m128i first = _mm256_castsi256_si128(digit_values);
+        const __m128i second = _mm256_extracti128_si256(digit_values, 1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(values), _mm256_cvtepu8_epi32(first));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + 8),
+                            _mm256_cvtepu8_epi32(_mm_srli_si128(first, 8)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + 16), _mm256_cvtepu8_epi32(second));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + 24),
+                            _mm256_cvtepu8_epi32(_mm_srli_si128(second, 8)));
+        return {count, masks.ends(), 63 + static_cast<int>(starts >> 63), masks.last_is_space()};
+      }
     }
     // A minus is told from a plus where a number's digits start.
     const std::uint64_t signs = join(bits(sign_bytes(low)), bits(sign_bytes(high))) & starts;
