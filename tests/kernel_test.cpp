@@ -367,6 +367,29 @@ TEST_P(Kernels, BadTokensAtEveryOffsetOfABlock) {
   }
 }
 
+// Every byte that is no space, digit or sign, in a sign's place before a
+// number's digits, in each sixteen bytes of a block: bad text, which the
+// blocks must leave to the one-at-a-time reader, and never read as a sign.
+TEST_P(Kernels, EveryOtherByteInASignsPlaceIsBadText) {
+  const kernel_entry& k = GetParam();
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto c = static_cast<unsigned char>(byte);
+    if (is_space(c) || is_digit(c) || c == '+' || c == '-') continue;
+    // The blocks start after the first number: these are offsets 5, 22, 39 and 56.
+    for (const std::size_t at :
+         {std::size_t{70}, std::size_t{87}, std::size_t{104}, std::size_t{121}}) {
+      std::string text(at, ' ');
+      text[0] = '9';
+      for (std::size_t i = 2; i + 1 < at; i += 2)
+        text[i] = '7';
+      text += static_cast<char>(c);
+      text += "123 5 7" + std::string(100, ' ');
+      expect_as_one_at_a_time(k, text,
+                              "byte " + std::to_string(byte) + " at " + std::to_string(at));
+    }
+  }
+}
+
 // A number across a block boundary, then a block with nothing but its end
 // and spaces, then less than a block's reach of numbers: the values, and the
 // place where reading stops, at every shift and for gaps around a block.

@@ -112,10 +112,13 @@ struct avx2_kernel {
 
   [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] [[nodiscard]] static __m256i
   space_bytes(__m256i bytes) noexcept {
-    const __m256i from_tab = _mm256_sub_epi8(bytes, _mm256_set1_epi8('\t'));
-    const __m256i control =
-        _mm256_cmpeq_epi8(_mm256_min_epu8(from_tab, _mm256_set1_epi8(4)), from_tab);
-    return _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')), control);
+    // For each low nibble the space that has it, 0 where none has: a byte is a
+    // space exactly when the lookup gives it back (and 0, whose nibble finds
+    // ' ', never is). A byte with its high bit set looks up 0.
+    const __m256i table =
+        _mm256_setr_epi8(' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0, ' ', 0, 0,
+                         0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0);
+    return _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, bytes), bytes);
   }
 
   [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] [[nodiscard]] static __m256i
@@ -126,8 +129,11 @@ struct avx2_kernel {
 
   [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] [[nodiscard]] static __m256i
   sign_bytes(__m256i bytes) noexcept {
-    return _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('-')),
-                           _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('+')));
+    // As for spaces; the byte 0 looks up 0x80, which no byte gets back.
+    const auto none = static_cast<char>(0x80);
+    const __m256i table = _mm256_setr_epi8(none, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '+', 0, '-', 0, 0,
+                                           none, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '+', 0, '-', 0, 0);
+    return _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, bytes), bytes);
   }
 
   [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] [[nodiscard]] static std::uint64_t
