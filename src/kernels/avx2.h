@@ -112,12 +112,8 @@ struct avx2_kernel {
 
   [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] [[nodiscard]] static __m256i
   space_bytes(__m256i bytes) noexcept {
-    // For each low nibble the space that has it, 0 where none has: a byte is a
-    // space exactly when the lookup gives it back (and 0, whose nibble finds
-    // ' ', never is). A byte with its high bit set looks up 0.
     const __m256i table =
-        _mm256_setr_epi8(' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0, ' ', 0, 0,
-                         0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0);
+        _mm256_load_si256(reinterpret_cast<const __m256i*>(detail::space_nibbles.bytes.data()));
     return _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, bytes), bytes);
   }
 
@@ -129,7 +125,8 @@ struct avx2_kernel {
 
   [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] [[nodiscard]] static __m256i
   sign_bytes(__m256i bytes) noexcept {
-    // As for spaces; the byte 0 looks up 0x80, which no byte gets back.
+    // As detail::space_nibbles finds spaces; the byte 0 looks up 0x80, which no
+    // byte gets back.
     const auto none = static_cast<char>(0x80);
     const __m256i table = _mm256_setr_epi8(none, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '+', 0, '-', 0, 0,
                                            none, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '+', 0, '-', 0, 0);

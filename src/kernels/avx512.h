@@ -78,9 +78,8 @@ struct avx512_kernel {
 
   [[gnu::target(RUNNER_UP_AVX512_TARGET)]] [[nodiscard]] static std::uint64_t space_mask(
       __m512i bytes) noexcept {
-    return _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(' ')) |
-           _mm512_cmple_epu8_mask(_mm512_sub_epi8(bytes, _mm512_set1_epi8('\t')),
-                                  _mm512_set1_epi8(4));
+    const __m512i table = _mm512_load_si512(detail::space_nibbles.bytes.data());
+    return _mm512_cmpeq_epi8_mask(_mm512_shuffle_epi8(table, bytes), bytes);
   }
 
   [[gnu::target(RUNNER_UP_AVX512_TARGET)]] [[nodiscard]] static std::uint64_t spaces(

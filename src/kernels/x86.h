@@ -1,4 +1,5 @@
-// What the x86-64 kernels share: <immintrin.h>, included once and quietly.
+// What the x86-64 kernels share: <immintrin.h>, included once and quietly, and
+// the lookup table that finds spaces.
 #pragma once
 
 // The SIMD kernels are written for x86-64; elsewhere only the portable one is built.
@@ -13,4 +14,31 @@
 #else
 #include <immintrin.h>
 #endif
+
+#include <array>
+#include <cstddef>
+
+namespace runner_up::detail {
+
+// For each low nibble the space that has it, 0 where none has, in each 16
+// bytes: a byte is a space exactly when a pshufb lookup by it gives it back
+// (and 0, whose nibble finds ' ', never is). A byte with its high bit set
+// looks up 0.
+struct space_nibbles_table {
+  alignas(64) std::array<char, 64> bytes;
+};
+
+constexpr space_nibbles_table make_space_nibbles() {
+  space_nibbles_table t{};
+  for (std::size_t lane = 0; lane < t.bytes.size(); lane += 16) {
+    t.bytes[lane] = ' ';
+    for (char c = '\t'; c <= '\r'; ++c)
+      t.bytes[lane + static_cast<std::size_t>(c)] = c;
+  }
+  return t;
+}
+
+inline constexpr space_nibbles_table space_nibbles = make_space_nibbles();
+
+}  // namespace runner_up::detail
 #endif
