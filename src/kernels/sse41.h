@@ -141,13 +141,13 @@ struct sse41_kernel {
 
   // Bit i set when the byte at p + i is one of the six spaces, for 64 bytes.
   [[gnu::target("sse4.1")]] [[nodiscard]] static std::uint64_t spaces(const char* p) noexcept {
+    const __m128i table =
+        _mm_load_si128(reinterpret_cast<const __m128i*>(detail::space_nibbles.bytes.data()));
     std::uint64_t mask = 0;
     for (std::size_t part = 0; part < 4; ++part) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
-      const __m128i blank = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '));
-      const __m128i from_tab = _mm_sub_epi8(bytes, _mm_set1_epi8('\t'));
-      const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(from_tab, _mm_set1_epi8(4)), from_tab);
-      const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(blank, control)));
+      const auto bits = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_shuffle_epi8(table, bytes), bytes)));
       mask |= std::uint64_t{bits} << (16 * part);
     }
     return mask;
