@@ -18,22 +18,24 @@
 #include <array>
 #include <cstddef>
 
+#include "parse.h"
+
 namespace runner_up::detail {
 
-// For each low nibble the space that has it, 0 where none has, in each 16
-// bytes: a byte is a space exactly when a pshufb lookup by it gives it back
-// (and 0, whose nibble finds ' ', never is). A byte with its high bit set
-// looks up 0.
+// For each low nibble the space that has it (no two spaces share one), 0
+// where none has, in each 16 bytes: a byte is a space exactly when a pshufb
+// lookup by it gives it back (and 0, whose nibble finds ' ', never is). A
+// byte with its high bit set looks up 0.
 struct space_nibbles_table {
   alignas(64) std::array<char, 64> bytes;
 };
 
 constexpr space_nibbles_table make_space_nibbles() {
   space_nibbles_table t{};
-  for (std::size_t lane = 0; lane < t.bytes.size(); lane += 16) {
-    t.bytes[lane] = ' ';
-    for (char c = '\t'; c <= '\r'; ++c)
-      t.bytes[lane + static_cast<std::size_t>(c)] = c;
+  for (std::size_t c = 0; c < 128; ++c) {
+    if (!is_space(static_cast<unsigned char>(c))) continue;
+    for (std::size_t lane = 0; lane < t.bytes.size(); lane += 16)
+      t.bytes[lane + (c & 15)] = static_cast<char>(c);
   }
   return t;
 }
