@@ -125,11 +125,8 @@ struct avx2_kernel {
 
   [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] [[nodiscard]] static __m256i
   sign_bytes(__m256i bytes) noexcept {
-    // As detail::space_nibbles finds spaces; the byte 0 looks up 0x80, which no
-    // byte gets back.
-    const auto none = static_cast<char>(0x80);
-    const __m256i table = _mm256_setr_epi8(none, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '+', 0, '-', 0, 0,
-                                           none, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '+', 0, '-', 0, 0);
+    const __m256i table =
+        _mm256_load_si256(reinterpret_cast<const __m256i*>(detail::sign_nibbles.bytes.data()));
     return _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, bytes), bytes);
   }
 

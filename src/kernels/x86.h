@@ -1,5 +1,5 @@
 // What the x86-64 kernels share: <immintrin.h>, included once and quietly, and
-// the lookup table that finds spaces.
+// the lookup tables that find spaces and signs.
 #pragma once
 
 // The SIMD kernels are written for x86-64; elsewhere only the portable one is built.
@@ -22,25 +22,30 @@
 
 namespace runner_up::detail {
 
-// For each low nibble the space that has it (no two spaces share one), 0
-// where none has, in each 16 bytes: a byte is a space exactly when a pshufb
-// lookup by it gives it back (and 0, whose nibble finds ' ', never is). A
-// byte with its high bit set looks up 0.
-struct space_nibbles_table {
+// A pshufb table for a set of bytes, no two of which share a low nibble: in
+// each 16 bytes, at each nibble the byte of the set that has it. A byte is in
+// the set exactly when the lookup by it gives it back: the other nibbles hold
+// 0x80, which no lookup gives back, as a byte with its high bit set looks up 0.
+struct nibble_table {
   alignas(64) std::array<char, 64> bytes;
 };
 
-constexpr space_nibbles_table make_space_nibbles() {
-  space_nibbles_table t{};
+template <class InSet>
+constexpr nibble_table make_nibble_table(InSet in_set) {
+  nibble_table t{};
+  t.bytes.fill(static_cast<char>(0x80));
   for (std::size_t c = 0; c < 128; ++c) {
-    if (!is_space(static_cast<unsigned char>(c))) continue;
+    if (!in_set(static_cast<unsigned char>(c))) continue;
     for (std::size_t lane = 0; lane < t.bytes.size(); lane += 16)
       t.bytes[lane + (c & 15)] = static_cast<char>(c);
   }
   return t;
 }
 
-inline constexpr space_nibbles_table space_nibbles = make_space_nibbles();
+inline constexpr nibble_table space_nibbles =
+    make_nibble_table([](unsigned char c) { return is_space(c); });
+inline constexpr nibble_table sign_nibbles =
+    make_nibble_table([](unsigned char c) { return c == '+' || c == '-'; });
 
 }  // namespace runner_up::detail
 #endif
