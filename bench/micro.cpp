@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "block_scan.h"
+#include "bracket.h"
 #include "kernels/avx2.h"
 #include "kernels/avx512.h"
 #include "kernels/scalar.h"
 #include "kernels/sse41.h"
 #include "reader.h"
-#include "runner_up/tree.h"
 
 namespace {
 
@@ -137,13 +137,13 @@ void BM_winner(benchmark::State& state) {
     list.push_back(e);
     if (e.second >= best.second) best = e;
   }
-  const tree bracket(std::move(list));
-  if (bracket.winner() != best) {
+  const bracket players(std::move(list));
+  if (players.winner() != best) {
     state.SkipWithError("wrong champion");
     return;
   }
   for (auto _ : state)
-    benchmark::DoNotOptimize(bracket.winner());
+    benchmark::DoNotOptimize(players.winner());
   state.counters["ns/participant"] =
       benchmark::Counter(static_cast<double>(state.iterations() * m),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

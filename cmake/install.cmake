@@ -1,6 +1,7 @@
-# What `cmake --install` installs, in two components that CPack packages
-# apart: `tool` (the program, its man page and README) and `dev` (the
-# library's headers, archive, CMake package and pkg-config file). The Debian
+# What `cmake --install` installs, in three components that CPack packages
+# apart: `tool` (the program, its man page and README), `lib` (the shared
+# library, where it is built) and `dev` (the library's headers, static
+# archive, the shared library's link, CMake package and pkg-config file). The Debian
 # copyright and changelog files of each are installed only with their own
 # component, as CPack installs it; a plain install has LICENSE and
 # CHANGELOG.md instead, which Debian wants in the copyright file and in
@@ -23,12 +24,21 @@ if(RUNNER_UP_PROGRAM)
 endif()
 install(FILES LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT notices)
 
-install(TARGETS runner_up EXPORT runner_up_targets ARCHIVE COMPONENT dev)
 install(DIRECTORY include/runner_up DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT dev)
-# Paths in the exported targets are relative to the installed file, so the
-# prefix can move.
-install(EXPORT runner_up_targets NAMESPACE runner_up:: FILE runner_upTargets.cmake
+install(FILES ${PROJECT_BINARY_DIR}/include/runner_up/version.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/runner_up COMPONENT dev)
+# Each library in an export file of its own, so that an install may hold
+# either or both; runner_upConfig.cmake picks one. Paths in the exported
+# targets are relative to the installed file, so the prefix can move.
+install(TARGETS runner_up_static EXPORT runner_up_static_targets ARCHIVE COMPONENT dev)
+install(EXPORT runner_up_static_targets NAMESPACE runner_up:: FILE runner_upStaticTargets.cmake
   DESTINATION ${runner_up_cmake_dir} COMPONENT dev)
+if(TARGET runner_up_shared)
+  install(TARGETS runner_up_shared EXPORT runner_up_shared_targets
+    LIBRARY COMPONENT lib NAMELINK_COMPONENT dev)
+  install(EXPORT runner_up_shared_targets NAMESPACE runner_up:: FILE runner_upSharedTargets.cmake
+    DESTINATION ${runner_up_cmake_dir} COMPONENT dev)
+endif()
 configure_package_config_file(cmake/runner_upConfig.cmake.in
   ${PROJECT_BINARY_DIR}/runner_upConfig.cmake INSTALL_DESTINATION ${runner_up_cmake_dir})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/runner_upConfigVersion.cmake
@@ -55,8 +65,8 @@ add_custom_command(OUTPUT ${runner_up_deb_changelog}
   DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/cmake/debian/changelog.cmake
   COMMENT "Debian changelog from CHANGELOG.md" VERBATIM)
 add_custom_target(runner_up_debian_changelog ALL DEPENDS ${runner_up_deb_changelog})
-set(runner_up_components tool dev)
-set(runner_up_packages runner-up librunner-up-dev)
+set(runner_up_components tool lib dev)
+set(runner_up_packages runner-up librunner-up${PROJECT_VERSION_MAJOR} librunner-up-dev)
 foreach(component package IN ZIP_LISTS runner_up_components runner_up_packages)
   install(FILES cmake/debian/copyright ${runner_up_deb_changelog}
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component} EXCLUDE_FROM_ALL)

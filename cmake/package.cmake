@@ -1,12 +1,17 @@
 # The packages: `cpack -G DEB` in a release build directory makes one Debian
 # package of each install component, runner-up_<version>_<arch>.deb (the
-# program) and librunner-up-dev_<version>_<arch>.deb (the library);
-# `cpack -G RPM` makes the same two as RPMs. LICENSE and CHANGELOG.md (the
+# program), librunner-up<major>_<version>_<arch>.deb (the shared library)
+# and librunner-up-dev_<version>_<arch>.deb (headers, static archive and the
+# files that build against either); `cpack -G RPM` makes the same three as
+# RPMs. The release build makes both libraries (RUNNER_UP_SHARED). LICENSE and CHANGELOG.md (the
 # `notices` component) stay out: each package has them as its copyright file
 # and changelog.gz.
 set(CPACK_PACKAGE_CONTACT "${runner_up_contact}")
 set(CPACK_PACKAGE_VENDOR "runner-up maintainers")
 set(CPACK_COMPONENTS_ALL tool dev)
+if(TARGET runner_up_shared)
+  list(APPEND CPACK_COMPONENTS_ALL lib)
+endif()
 # Each package's synopsis is the first line of its component's description.
 # CPack's DEB generator puts the package-wide summary before that unless the
 # summary is CPack's default, which it is then left as.
@@ -26,31 +31,57 @@ ${runner_up_about}
 This package holds the program, a filter that reads the tournament on
 standard input. Bad input is refused with a message that says what is wrong
 and where.")
-set(CPACK_COMPONENT_DEV_DISPLAY_NAME "runner-up library")
-set(CPACK_COMPONENT_DEV_DESCRIPTION
-  "runner-up of a single-elimination tournament - C++20 static library
+set(runner_up_library_about
+  "The library gives other programs a bracket built from (number, rating) pairs
+and its champion, and the whole question answered from text, a file
+descriptor or any source of bytes, with error codes.")
+set(CPACK_COMPONENT_LIB_DISPLAY_NAME "runner-up shared library")
+set(CPACK_COMPONENT_LIB_DESCRIPTION
+  "runner-up of a single-elimination tournament - C++20 shared library
 ${runner_up_about}
 .
-This package holds the static C++20 library for other programs, with its
-headers, CMake package (find_package(runner_up)) and pkg-config file
-(runner_up): a bracket built from (number, rating) pairs and its champion,
-and the whole question answered from text.")
+${runner_up_library_about}
+.
+This package holds the shared library.")
+set(CPACK_COMPONENT_DEV_DISPLAY_NAME "runner-up library, development files")
+set(CPACK_COMPONENT_DEV_DESCRIPTION
+  "runner-up of a single-elimination tournament - C++20 development files
+${runner_up_about}
+.
+${runner_up_library_about}
+.
+This package holds the headers, the static library, and the CMake package
+(find_package(runner_up)) and pkg-config file (runner_up) that build against
+the shared or the static library.")
+if(TARGET runner_up_shared)
+  set(CPACK_COMPONENT_DEV_DEPENDS lib)
+endif()
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_TOOL_PACKAGE_NAME runner-up)
 set(CPACK_DEBIAN_TOOL_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_TOOL_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_LIB_PACKAGE_NAME librunner-up${PROJECT_VERSION_MAJOR})
+set(CPACK_DEBIAN_LIB_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_LIB_PACKAGE_SHLIBDEPS ON)
+# A shlibs file, and the ldconfig trigger that a package of shared libraries needs.
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY "=")
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME librunner-up-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+# librunner-up-dev depends on the shared library of its own version.
+set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 
 set(CPACK_RPM_COMPONENT_INSTALL ON)
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_LICENSE "${RUNNER_UP_LICENSE}")
 set(CPACK_RPM_TOOL_PACKAGE_NAME runner-up)
 set(CPACK_RPM_TOOL_PACKAGE_SUMMARY "Print the runner-up of a single-elimination tournament")
+set(CPACK_RPM_LIB_PACKAGE_NAME runner-up-libs)
+set(CPACK_RPM_LIB_PACKAGE_SUMMARY "C++20 shared library for the runner-up of a tournament")
 set(CPACK_RPM_DEV_PACKAGE_NAME runner-up-devel)
-set(CPACK_RPM_DEV_PACKAGE_SUMMARY "Static C++20 library for the runner-up of a tournament")
+set(CPACK_RPM_DEV_PACKAGE_SUMMARY "C++20 development files for the runner-up of a tournament")
 # Directories that the system owns, not these packages.
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1
   /usr/lib/cmake /usr/lib/pkgconfig)

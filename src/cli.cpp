@@ -138,9 +138,10 @@ std::string option_error(char* const* argv) {
 }
 
 int answer_input(kernel choice, int in_fd, int out_fd, int err_fd) {
+  // find_runner_up_fd's reading, with the program's name for its input.
   fd_source input(in_fd);
-  const verdict answer = find_runner_up(input, reader::default_capacity, choice);
-  if (!answer.error.empty()) return complain(err_fd, exit_failure, answer.error);
+  const verdict answer = read_tournament(input, reader::default_capacity, choice, "standard input");
+  if (answer.code != errc::none) return complain(err_fd, exit_failure, answer.message);
   std::array<char, 16> line{};
   char* const end = std::to_chars(line.data(), line.data() + line.size() - 1, answer.runner_up).ptr;
   *end = '\n';

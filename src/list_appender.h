@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runner_up/participant_list.h"
+#include "participant_list.h"
 #include "sink.h"
 
 namespace runner_up {

@@ -1,127 +1,96 @@
-#include "read_tournament.h"
+#include "runner_up/tournament.h"
 
-#include <array>
+#include <exception>
 #include <new>
-#include <system_error>
-#include <utility>
+#include <string>
 
-#include "runner_up/tree.h"
+#include "read_tournament.h"
 
 namespace runner_up {
 
 namespace {
 
-kernel_verdict failure(std::string message) {
-  return {{0, std::move(message)}};
-}
-
-// Says so in few enough bytes to need no allocation, when even the message
-// could not be had.
-kernel_verdict out_of_memory() noexcept {
-  return {{0, "out of memory"}};
-}
-
-kernel_verdict out_of_memory(std::size_t held, std::int32_t total) noexcept {
-  try {
-    if (total == 0) return failure("out of memory before reading the number of rounds");
-    return failure("out of memory after reading " + std::to_string(held) + " of " +
-                   std::to_string(total) + " ratings");
-  } catch (const std::bad_alloc&) {
-    return out_of_memory();
+class category final : public std::error_category {
+ public:
+  [[nodiscard]] const char* name() const noexcept override { return "runner_up"; }
+  [[nodiscard]] std::string message(int code) const override {
+    switch (static_cast<errc>(code)) {
+      case errc::none:
+        return "success";
+      case errc::rounds_missing:
+        return "the number of rounds is missing";
+      case errc::rounds_not_a_number:
+        return "the number of rounds is not a number";
+      case errc::rounds_out_of_range:
+        return "the number of rounds is out of range";
+      case errc::rating_missing:
+        return "a rating is missing";
+      case errc::rating_not_a_number:
+        return "a rating is not a number";
+      case errc::rating_out_of_range:
+        return "a rating is out of range";
+      case errc::out_of_memory:
+        return "out of memory";
+      case errc::read_error:
+        return "error reading input";
+    }
+    return "unknown runner_up error " + std::to_string(code);
   }
-}
+};
 
-kernel_verdict read_failure(const std::error_code& code) noexcept {
-  try {
-    return failure("error reading standard input: " + code.message());
-  } catch (const std::bad_alloc&) {
-    return out_of_memory();
+// A byte_reader as a byte source: whatever it throws, but running out of
+// memory, is a read error with its own text.
+class reader_source final : public byte_source {
+ public:
+  explicit reader_source(const byte_reader& read) noexcept : read_(read) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    std::size_t got = 0;
+    try {
+      got = read_(buffer, size);
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw source_failure(e.what());
+    } catch (...) {
+      throw source_failure("unknown exception");
+    }
+    // More than the buffer holds has been written past its end already:
+    // nothing of it can be trusted.
+    if (got > size) {
+      throw source_failure("the byte reader returned " + std::to_string(got) +
+                           " bytes for a buffer of " + std::to_string(size));
+    }
+    return got;
   }
-}
 
-std::string rating_error(const reader& in, token_status status, std::int32_t number,
-                         std::int32_t total) {
-  std::string where = "participant " + std::to_string(number) + ": the rating ";
-  switch (status) {
-    case token_status::end_of_input:
-      return where + "is missing (the input ends after " + std::to_string(number - 1) + " of " +
-             std::to_string(total) + " ratings)";
-    case token_status::not_a_number:
-      return where + "is not a number: " + in.quote();
-    case token_status::out_of_range:
-      return where + "is out of range (-2147483648 to 2147483647): " + in.quote();
-    case token_status::ok:
-      break;
-  }
-  return where + "could not be read";
-}
+ private:
+  const byte_reader& read_;
+};
 
 }  // namespace
 
-kernel_verdict find_runner_up(byte_source& input, std::size_t buffer_capacity, kernel choice) {
-  const kernel_entry& reading = kernel_for(choice);
-  participant_list list;   // the half being read
-  std::size_t played = 0;  // ratings of the halves whose champion is known
-  std::int32_t total = 0;
-  std::size_t held = 0;  // ratings read when the list was released
-  const auto release = [&]() noexcept {
-    held = played + list.size();
-    list.clear();
-  };
-  try {
-    reader in(input, buffer_capacity);
-    std::int32_t rounds = 0;
-    std::string quoted;
-    const token_status status = in.next_quoted(rounds, quoted);
-    if (status == token_status::end_of_input) {
-      return failure(in.nothing_read()
-                         ? "the number of rounds is missing (the input is empty)"
-                         : "the number of rounds is missing (the input holds no number, "
-                           "only whitespace)");
-    }
-    if (status == token_status::not_a_number) {
-      return failure("the number of rounds is not a number: " + quoted);
-    }
-    if (status == token_status::out_of_range || rounds < 1 || rounds > max_rounds) {
-      return failure("the number of rounds must be from 1 to " + std::to_string(max_rounds) +
-                     ", found " + quoted);
-    }
-    const std::int32_t half = std::int32_t{1} << (rounds - 1);
-    total = 2 * half;
-    std::array<entry, 2> champions{};
-    for (entry& champion : champions) {
-      const token_status read = reading.read_half(in, list, half);
-      if (read != token_status::ok) {
-        const auto number = static_cast<std::int32_t>(played + list.size()) + 1;
-        release();
-        return failure(rating_error(in, read, number, total));
-      }
-      // Each half is played as soon as it is read, and its memory goes on to
-      // the next: the pages are touched once, and held once. The tree takes
-      // the list over, as a copy would double the peak.
-      tree bracket(std::move(list));
-      champion = bracket.winner();
-      played += static_cast<std::size_t>(half);
-      list = std::move(bracket).release();
-      list.restart(half + 1);
-    }
-    in.give_back();
-
-    // The final goes to the second half's champion on equal ratings.
-    const auto [a, b] = champions;
-    return {{a.second > b.second ? b.first : a.first, {}}, reading.kind};
-  } catch (const std::bad_alloc&) {
-    release();
-    return out_of_memory(held, total);
-  } catch (const std::system_error& e) {
-    release();
-    return read_failure(e.code());
-  }
+const std::error_category& error_category() noexcept {
+  static const category instance;
+  return instance;
 }
 
-verdict find_runner_up(std::string_view text) {
+std::error_code make_error_code(errc code) noexcept {
+  return {static_cast<int>(code), error_category()};
+}
+
+verdict find_runner_up(std::string_view text) noexcept {
   memory_source input(text);
-  return find_runner_up(input);
+  return read_tournament(input);
+}
+
+verdict find_runner_up_fd(int fd) noexcept {
+  fd_source input(fd);
+  return read_tournament(input);
+}
+
+verdict find_runner_up(const byte_reader& read) noexcept {
+  reader_source input(read);
+  return read_tournament(input);
 }
 
 }  // namespace runner_up

@@ -1,8 +1,11 @@
 #include "runner_up/tree.h"
 
+#include "bracket.h"
+
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 namespace runner_up {
@@ -104,22 +107,47 @@ class heap_bracket {
 
 }  // namespace
 
-tree::tree(const std::deque<entry>& list) : list_(copied(list)), m_(checked_size(list_.size())) {}
+bracket::bracket(const participant_list& list) : list_(list), size_(checked_size(list_.size())) {}
 
-tree::tree(const participant_list& list) : list_(list), m_(checked_size(list_.size())) {}
+bracket::bracket(participant_list&& list)
+    : list_(std::move(list)), size_(checked_size(list_.size())) {}
 
-tree::tree(participant_list&& list) : list_(std::move(list)), m_(checked_size(list_.size())) {}
-
-participant_list tree::release() && noexcept {
-  m_ = 0;
+participant_list bracket::release() && noexcept {
+  size_ = 0;
   return std::move(list_);
 }
 
-entry tree::winner() const {
-  if (m_ == 0) throw std::invalid_argument("tree::winner: the bracket has no participants");
+entry bracket::winner() const {
+  if (size_ == 0) throw std::invalid_argument("tree::winner: the bracket has no participants");
   // All leaves on one level: the last of the highest, which the list noted as it grew.
-  if (std::has_single_bit(static_cast<std::uint32_t>(m_))) return list_.champion();
-  return heap_bracket(list_, static_cast<std::uint64_t>(m_)).play(0);
+  if (std::has_single_bit(static_cast<std::uint32_t>(size_))) return list_.champion();
+  return heap_bracket(list_, static_cast<std::uint64_t>(size_)).play(0);
+}
+
+struct tree::state {
+  bracket players;
+};
+
+tree::tree(const std::deque<entry>& list)
+    : state_(std::make_unique<state>(state{bracket(copied(list))})) {}
+
+tree::tree(const tree& other)
+    : state_(other.state_ ? std::make_unique<state>(*other.state_) : nullptr) {}
+
+tree::tree(tree&& other) noexcept = default;
+
+tree& tree::operator=(const tree& other) {
+  if (this != &other) *this = tree(other);
+  return *this;
+}
+
+tree& tree::operator=(tree&& other) noexcept = default;
+
+tree::~tree() = default;
+
+entry tree::winner() const {
+  if (!state_) throw std::invalid_argument("tree::winner: the bracket has no participants");
+  return state_->players.winner();
 }
 
 }  // namespace runner_up

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "failing_new.h"
+#include "participant_list.h"
 #include "read_tournament.h"
 #include "reader.h"
-#include "runner_up/participant_list.h"
 
 namespace runner_up {
 namespace {
@@ -46,28 +46,28 @@ verdict answer_with(const allocation_fault& armed) {
   fault = armed;
   verdict v;
   try {
-    v = find_runner_up(source);
+    v = read_tournament(source);
   } catch (...) {
     fault = {};
     throw;
   }
   const bool failed = fault.failed;
   fault.countdown = -1;
-  if (!failed) v.error = "(no allocation failed)";
+  if (!failed) v.message = "(no allocation failed)";
   return v;
 }
 
 TEST(OutOfMemory, BeforeTheNumberOfRounds) {
   // The very first allocation is the input buffer's.
   const verdict v = answer_with({.countdown = 0});
-  EXPECT_EQ(v.error, "out of memory before reading the number of rounds");
+  EXPECT_EQ(v.message, "out of memory before reading the number of rounds");
   EXPECT_EQ(fault.reads_at_failure, 0);
 }
 
 TEST(OutOfMemory, FirstAllocationAfterTheNumberOfRounds) {
   // The number of rounds comes in the first read; the ratings' lists come after it.
   const verdict v = answer_with({.countdown = 0, .after_reads = 1});
-  EXPECT_EQ(v.error, "out of memory after reading 0 of 4 ratings");
+  EXPECT_EQ(v.message, "out of memory after reading 0 of 4 ratings");
 }
 
 // Each allocation in turn: a clean error that says how far the program got
@@ -82,23 +82,23 @@ TEST(OutOfMemory, EveryAllocationInTurn) {
   std::ptrdiff_t furthest = 0;  // in `after`
   for (;; ++n) {
     const verdict v = answer_with({.countdown = n});
-    if (v.error == "(no allocation failed)") break;
+    if (v.message == "(no allocation failed)") break;
     if (fault.reads_at_failure == 0) {
-      EXPECT_EQ(v.error, "out of memory before reading the number of rounds") << n;
+      EXPECT_EQ(v.message, "out of memory before reading the number of rounds") << n;
     } else {
-      const auto found = std::find(after.begin(), after.end(), v.error);
-      ASSERT_NE(found, after.end()) << n << ' ' << v.error;
-      EXPECT_GE(found - after.begin(), furthest) << n << ' ' << v.error;
+      const auto found = std::find(after.begin(), after.end(), v.message);
+      ASSERT_NE(found, after.end()) << n << ' ' << v.message;
+      EXPECT_GE(found - after.begin(), furthest) << n << ' ' << v.message;
       furthest = found - after.begin();
     }
     // Where even the message cannot be had, the plain words.
     const verdict none_left = answer_with({.countdown = n, .all = true});
-    EXPECT_EQ(none_left.error, "out of memory") << n;
+    EXPECT_EQ(none_left.message, "out of memory") << n;
   }
   EXPECT_GE(n, 3);         // the buffer, and the lists of both halves
   EXPECT_GE(furthest, 1);  // the second half's list: its first segment is not kept
   const verdict v = answer_with({});
-  EXPECT_EQ(v.error, "(no allocation failed)");
+  EXPECT_EQ(v.message, "(no allocation failed)");
   EXPECT_EQ(v.runner_up, 2);
 }
 
@@ -122,8 +122,8 @@ TEST(Memory, TheSecondHalfTakesTheFirstHalfsMemory) {
   }
   memory_source source(text);
   testing::bytes_asked = 0;
-  const verdict v = find_runner_up(source);
-  EXPECT_EQ(v.error, "");
+  const verdict v = read_tournament(source);
+  EXPECT_EQ(v.message, "");
   EXPECT_EQ(static_cast<std::size_t>(v.runner_up), best[0] > best[1] ? champion[1] : champion[0]);
   // One-digit ratings take a byte: one half's segments, as they grow, come
   // to about 1.5 MiB, a second set would bring the total near 3.3 MiB.

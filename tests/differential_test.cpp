@@ -57,18 +57,18 @@ TEST(Differential, RandomBracketsAgreeWithTheRoundByRoundModel) {
     for (const kernel_entry* k : available_kernels()) {
       memory_source small(text, 1 + static_cast<std::size_t>(trial % 13));
       memory_source whole(text);
-      const verdict a = find_runner_up(small, reader::min_capacity, k->kind);
-      const verdict b = find_runner_up(whole, reader::default_capacity, k->kind);
-      ASSERT_EQ(a.error, "") << k->name << ": " << text;
+      const verdict a = read_tournament(small, reader::min_capacity, k->kind);
+      const verdict b = read_tournament(whole, reader::default_capacity, k->kind);
+      ASSERT_EQ(a.message, "") << k->name << ": " << text;
       ASSERT_EQ(a.runner_up, expected) << k->name << ": " << text;
       // What was read after the last rating went back to the source.
       ASSERT_EQ(small.rest(), text.substr(ratings_end)) << k->name << ": " << text;
-      ASSERT_EQ(b.error, "") << k->name;
+      ASSERT_EQ(b.message, "") << k->name;
       ASSERT_EQ(b.runner_up, expected) << k->name;
     }
     // The library's entry point, on the text in memory.
     const verdict c = find_runner_up(std::string_view(text));
-    ASSERT_EQ(c.error, "") << text;
+    ASSERT_EQ(c.message, "") << text;
     ASSERT_EQ(c.runner_up, expected) << text;
   }
 }

@@ -699,8 +699,8 @@ TEST(KernelDispatch, TheKernelAskedForRuns) {
   }
   for (const kernel_entry& k : all_kernels()) {
     memory_source source(text);
-    const kernel_verdict v = find_runner_up(source, reader::default_capacity, k.kind);
-    EXPECT_EQ(v.error, "");
+    const kernel_verdict v = read_tournament(source, reader::default_capacity, k.kind);
+    EXPECT_EQ(v.message, "");
     EXPECT_EQ(v.used, k.supported() ? k.kind : kernel::scalar) << k.name;
   }
   // Unasked, the program reads with the last kernel of the table that the processor has.
@@ -709,7 +709,7 @@ TEST(KernelDispatch, TheKernelAskedForRuns) {
     if (k.supported()) fastest = k.kind;
   }
   memory_source source(text);
-  EXPECT_EQ(find_runner_up(source).used, fastest);
+  EXPECT_EQ(read_tournament(source).used, fastest);
 }
 
 // Dispatch on a processor named from outside: RUNNER_UP_EXPECT_KERNEL, set
@@ -738,8 +738,8 @@ TEST(KernelDispatch, ChoosesTheKernelExpectedOnThisProcessor) {
     EXPECT_EQ(k->supported(), k <= named) << k->name;
   // The program reads with it.
   memory_source source("1 5 6\n");
-  const kernel_verdict v = find_runner_up(source);
-  EXPECT_EQ(v.error, "");
+  const kernel_verdict v = read_tournament(source);
+  EXPECT_EQ(v.message, "");
   EXPECT_EQ(v.used, named->kind);
 }
 

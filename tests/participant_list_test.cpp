@@ -1,4 +1,4 @@
-#include "runner_up/participant_list.h"
+#include "participant_list.h"
 
 #include <gtest/gtest.h>
 

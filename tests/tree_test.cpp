@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "bracket.h"
+
 namespace runner_up {
 namespace {
 
@@ -61,7 +63,6 @@ TEST_P(WinnerTable, ChampionAndItsRating) {
   const tree bracket(list);
   EXPECT_EQ(bracket.winner(), list[c.champion - 1]);
   EXPECT_EQ(bracket.winner(), literal_winner(list));
-  EXPECT_EQ(bracket.size(), static_cast<std::int32_t>(list.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,7 +91,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Tree, EmptyBracketHasNoWinner) {
   const tree empty{pairs{}};
-  EXPECT_EQ(empty.size(), 0);
   EXPECT_THROW((void)empty.winner(), std::logic_error);
 }
 
@@ -104,17 +104,17 @@ TEST(Tree, KeepsItsOwnCopyOfTheList) {
   EXPECT_EQ(bracket.winner(), first);
   list.reset();
   EXPECT_EQ(bracket.winner(), first);
-  EXPECT_EQ(bracket.size(), 8);
 }
 
 TEST(Tree, RepeatedCallsAgreeAndLeaveTheListAlone) {
   participant_list list;
   for (const entry& e : make_pairs({3, 9, 9, 1, 9, 2, 0}))
     list.push_back(e);
-  const tree bracket(list);
-  const entry first = bracket.winner();
-  EXPECT_EQ(bracket.winner(), first);
-  EXPECT_EQ(bracket.participants(), list);
+  const bracket players(list);
+  const entry first = players.winner();
+  EXPECT_EQ(players.winner(), first);
+  EXPECT_EQ(players.participants(), list);
+  EXPECT_EQ(players.size(), 7);
 }
 
 TEST(Tree, MovedInListIsTakenOver) {
@@ -122,16 +122,37 @@ TEST(Tree, MovedInListIsTakenOver) {
   const std::int32_t ratings[] = {1, 5, 5, 2};
   list.append_ratings(ratings, 4);
   const participant_list copy = list;
-  tree bracket(std::move(list));
-  EXPECT_EQ(bracket.participants(), copy);
-  EXPECT_EQ(bracket.winner(), (entry{13, 5}));
-  // And handed back, whole, which leaves the tree empty.
-  const participant_list back = std::move(bracket).release();
+  bracket players(std::move(list));
+  EXPECT_EQ(players.participants(), copy);
+  EXPECT_EQ(players.winner(), (entry{13, 5}));
+  // And handed back, whole, which leaves the bracket empty.
+  const participant_list back = std::move(players).release();
   EXPECT_EQ(back, copy);
   EXPECT_EQ(back.champion(), (entry{13, 5}));
-  EXPECT_EQ(bracket.size(), 0);  // NOLINT(bugprone-use-after-move): what a release leaves
-  EXPECT_TRUE(bracket.participants().empty());
-  EXPECT_THROW((void)bracket.winner(), std::logic_error);
+  EXPECT_EQ(players.size(), 0);  // NOLINT(bugprone-use-after-move): what a release leaves
+  EXPECT_TRUE(players.participants().empty());
+  EXPECT_THROW((void)players.winner(), std::logic_error);
+}
+
+// Copies and moves of the public tree: each copy answers alone, and a tree
+// moved from is an empty bracket.
+TEST(Tree, CopiesAndMoves) {
+  const pairs list = make_pairs({3, 9, 9, 1, 9, 2, 0});
+  tree original(list);
+  const entry champion = original.winner();
+  tree copy(original);
+  tree assigned{pairs{{1, 1}}};
+  assigned = copy;
+  EXPECT_EQ(copy.winner(), champion);
+  EXPECT_EQ(assigned.winner(), champion);
+  tree moved(std::move(original));
+  EXPECT_EQ(moved.winner(), champion);
+  // NOLINTNEXTLINE(bugprone-use-after-move): what a move leaves
+  EXPECT_THROW((void)original.winner(), std::invalid_argument);
+  original = std::move(moved);
+  EXPECT_EQ(original.winner(), champion);
+  tree copy_of_empty(moved);  // NOLINT(bugprone-use-after-move)
+  EXPECT_THROW((void)copy_of_empty.winner(), std::invalid_argument);
 }
 
 // Every size up to a few hundred and some larger ones, with few distinct
@@ -183,7 +204,7 @@ TEST(Tree, ListsAppendedInBatchesAgreeWithTheLiteralMatches) {
           list.append_ratings(ratings.data() + at, count);
         }
       }
-      ASSERT_EQ(tree(std::move(list)).winner(), literal_winner(make_pairs(ratings)))
+      ASSERT_EQ(bracket(std::move(list)).winner(), literal_winner(make_pairs(ratings)))
           << "m = " << m << ", spread " << spread;
     }
   }

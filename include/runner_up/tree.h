@@ -9,39 +9,46 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <utility>
 
-#include "participant_list.h"
+#include <runner_up/version.h>
 
 namespace runner_up {
 
-// The bracket holds the participants in bracket order: the first two meet in
+// A participant: first its number, then its rating.
+using entry = std::pair<std::int32_t, std::int32_t>;
+
+// The participants of one bracket, in bracket order: the first two meet in
 // the first round, their winner meets the winner of the next two, and so on.
-class tree {
+class RUNNER_UP_API tree {
  public:
   // Copies the (number, rating) pairs in order; the numbers may be any values.
-  // Throws std::length_error when the list holds more than INT32_MAX entries.
+  // Throws std::length_error when the list holds more than INT32_MAX entries,
+  // and std::bad_alloc when memory runs out.
   explicit tree(const std::deque<std::pair<std::int32_t, std::int32_t>>& list);
-  explicit tree(const participant_list& list);
-  // Takes the list over without copying it: a half of a large bracket is gigabytes.
-  explicit tree(participant_list&& list);
+  tree(const tree& other);
+  // Leaves `other` as an empty bracket.
+  tree(tree&& other) noexcept;
+  tree& operator=(const tree& other);
+  tree& operator=(tree&& other) noexcept;
+  ~tree();
 
-  // The champion: in every match the higher rating wins; on equal ratings the
-  // participant from the later block wins. For a list whose size is not a power
-  // of two, the matches pair entries as a queue would: of the reversed list,
-  // each match takes the next two entries and sends its winner to the back.
+  // The champion, by value; the tree is left as it was, so any number of calls
+  // give the same entry. The higher rating wins every match. The matches are
+  // played as a queue: the list is reversed, and each match takes the next two
+  // entries and sends its winner to the back, where the first of the two wins
+  // a tie. When the size is a power of two, that makes the champion the last
+  // of the highest-rated participants in the list (a tie goes to the later
+  // block); otherwise an entry left over at the end of a round meets that
+  // round's first winner and wins a tie against it: of {(1, 9), (2, 1),
+  // (3, 9)} the champion is (1, 9).
   // Throws std::invalid_argument (a std::logic_error) on an empty list.
   [[nodiscard]] entry winner() const;
 
-  [[nodiscard]] const participant_list& participants() const noexcept { return list_; }
-  // Hands the list back, its memory with it (for the next bracket, say:
-  // participant_list::restart); the tree is then empty.
-  [[nodiscard]] participant_list release() && noexcept;
-  [[nodiscard]] std::int32_t size() const noexcept { return m_; }
-
  private:
-  participant_list list_;
-  std::int32_t m_;
+  struct state;
+  std::unique_ptr<state> state_;
 };
 
 }  // namespace runner_up

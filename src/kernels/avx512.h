@@ -13,8 +13,8 @@
 #include "kernels/block_masks.h"
 #include "kernels/kernel.h"
 #include "kernels/sse41.h"
+#include "participant_list.h"
 #include "reader.h"
-#include "runner_up/participant_list.h"
 
 namespace runner_up {
 

@@ -7,8 +7,8 @@
 #include "block_scan.h"
 #include "kernels/kernel.h"
 #include "list_appender.h"
+#include "participant_list.h"
 #include "reader.h"
-#include "runner_up/participant_list.h"
 
 namespace runner_up {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "kernels/kernel.h"
+#include "participant_list.h"
 #include "reader.h"
-#include "runner_up/participant_list.h"
 
 namespace runner_up {
 

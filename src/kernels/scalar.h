@@ -6,8 +6,8 @@
 
 #include "kernels/short_runs.h"
 #include "parse.h"
+#include "participant_list.h"
 #include "reader.h"
-#include "runner_up/participant_list.h"
 
 namespace runner_up {
 

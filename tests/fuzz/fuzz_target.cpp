@@ -115,15 +115,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const model_verdict want = model(text);
   for (const runner_up::kernel_entry* k : runner_up::available_kernels()) {
     runner_up::memory_source source(text, chunk);
-    const runner_up::verdict got = runner_up::find_runner_up(source, capacity, k->kind);
+    const runner_up::verdict got = runner_up::read_tournament(source, capacity, k->kind);
     if (want.ok) {
-      require(got.error.empty(), "unexpected error", got.error);
+      require(got.message.empty(), "unexpected error", got.message);
       require(got.runner_up == want.runner_up, "wrong runner-up");
       require(source.rest() == text.substr(want.end), "what follows the last rating is lost");
     } else {
-      require(!got.error.empty(), "no error for bad input");
-      require(got.error.find('\n') == std::string::npos, "error spans lines", got.error);
-      require(got.error.rfind(want.failed_at, 0) == 0, "error names the wrong place", got.error);
+      require(!got.message.empty(), "no error for bad input");
+      require(got.message.find('\n') == std::string::npos, "error spans lines", got.message);
+      require(got.message.rfind(want.failed_at, 0) == 0, "error names the wrong place",
+              got.message);
     }
   }
   return 0;

@@ -1,6 +1,5 @@
-// The participants of a bracket, in bracket order: what a runner_up::tree
-// holds and takes over, and the (number, rating) entry it answers with.
-// Part of the runner_up library; <runner_up/tree.h> includes it.
+// The participants of a bracket, in bracket order, stored compactly: what a
+// bracket holds and takes over. Internal: callers see only runner_up::tree.
 #pragma once
 
 #include <algorithm>
@@ -11,12 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "runner_up/tree.h"
+
 namespace runner_up {
 
 class list_appender;
-
-// A participant: first its 1-based number, then its rating.
-using entry = std::pair<std::int32_t, std::int32_t>;
 
 // int32 values in segments that never move: appending copies nothing already
 // stored, and memory grows a piece at a time (a half of a large bracket never

@@ -1,0 +1,31 @@
+// The bracket behind runner_up::tree, on the compact participant list: the
+// program hands it a half's list without a copy, and takes the memory back.
+#pragma once
+
+#include <cstdint>
+
+#include "participant_list.h"
+
+namespace runner_up {
+
+class bracket {
+ public:
+  // Throw std::length_error when the list holds more than INT32_MAX entries.
+  explicit bracket(const participant_list& list);
+  explicit bracket(participant_list&& list);
+
+  // See tree::winner; throws std::invalid_argument on an empty list.
+  [[nodiscard]] entry winner() const;
+
+  [[nodiscard]] const participant_list& participants() const noexcept { return list_; }
+  // Hands the list back, its memory with it (for the next bracket:
+  // participant_list::restart); the bracket is then empty.
+  [[nodiscard]] participant_list release() && noexcept;
+  [[nodiscard]] std::int32_t size() const noexcept { return size_; }
+
+ private:
+  participant_list list_;
+  std::int32_t size_;
+};
+
+}  // namespace runner_up
