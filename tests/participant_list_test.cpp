@@ -56,6 +56,38 @@ TEST(Int32Segments, KeepsEveryValueAcrossSegments) {
     ASSERT_EQ(values[i], model[i]) << i;
 }
 
+// A batch larger than a segment, appended when the segments in use are all
+// full: it must go on over as many new segments as it needs, however many
+// are full before it.
+TEST(Int32Segments, ALargeBatchOnFullSegmentsSpreadsOverNewOnes) {
+  for (const std::size_t held : {segment, 2 * segment, 3 * segment}) {
+    std::vector<std::int32_t> model(held + 2 * segment + 3);
+    for (std::size_t i = 0; i < model.size(); ++i)
+      model[i] = static_cast<std::int32_t>(i * 2654435761U);
+    int32_segments values;
+    values.append(model.data(), held);
+    values.append(model.data() + held, model.size() - held);
+    ASSERT_EQ(values.size(), model.size()) << held;
+    for (std::size_t i = 0; i < model.size(); ++i)
+      ASSERT_EQ(values[i], model[i]) << held << ' ' << i;
+  }
+}
+
+// The bits above the sign, as the width of a value depends on them: those of
+// v itself when it is not negative, those of its complement when it is.
+TEST(Int32Segments, MagnitudeBitsAreThoseAboveTheSign) {
+  constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+  for (const std::int32_t v : {0, 1, -1, 127, -128, 128, -129, 32767, -32768, 32768, 1 << 30,
+                               -(1 << 30) - 1, -(1 << 30), highest, lowest}) {
+    const auto want = static_cast<std::uint32_t>(v < 0 ? ~v : v);
+    EXPECT_EQ(int32_segments::magnitude_bits(v), want) << v;
+  }
+  EXPECT_EQ(int32_segments::width_for(int32_segments::magnitude_bits(-128)), 1U);
+  EXPECT_EQ(int32_segments::width_for(int32_segments::magnitude_bits(128)), 2U);
+  EXPECT_EQ(int32_segments::width_for(int32_segments::magnitude_bits(-32769)), 4U);
+}
+
 TEST(Int32Segments, RunsCoverARangeInOrder) {
   int32_segments values;
   const std::vector<std::int32_t> model = fill(values, 2 * segment + 10);

@@ -210,6 +210,17 @@ TEST(Tree, ListsAppendedInBatchesAgreeWithTheLiteralMatches) {
   }
 }
 
+// Not a power of two, all ratings equal: the ties decide every match, and
+// the champion lies in a different piece of the list's scan than the
+// participants rated the same before it.
+TEST(Tree, TiesAcrossPiecesOfALongUnevenBracket) {
+  pairs list;
+  for (std::int32_t i = 1; i <= 10000; ++i)
+    list.emplace_back(i, 7);
+  EXPECT_EQ(tree(list).winner(), (entry{6384, 7}));
+  EXPECT_EQ(tree(list).winner(), literal_winner(list));
+}
+
 // Lists longer than one segment of storage: the scans run across segments,
 // stored in one width or in different ones (segments of 1, 2 and 4 bytes).
 TEST(Tree, BracketsOverSeveralSegments) {
