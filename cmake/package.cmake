@@ -65,9 +65,22 @@ set(CPACK_DEBIAN_TOOL_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_LIB_PACKAGE_NAME librunner-up${PROJECT_VERSION_MAJOR})
 set(CPACK_DEBIAN_LIB_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_LIB_PACKAGE_SHLIBDEPS ON)
-# A shlibs file, and the ldconfig trigger that a package of shared libraries needs.
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY "=")
+# A shlibs file for dpkg-shlibdeps of the programs that link the library,
+# and the ldconfig trigger that a package of shared libraries needs. CPack
+# writes maintainer scripts that call ldconfig for a package with a library
+# in /usr/lib unless it is given its own: the trigger does that work, so
+# they are left out.
+set(runner_up_deb_control ${PROJECT_BINARY_DIR}/debian/lib)
+file(WRITE ${runner_up_deb_control}/shlibs
+  "librunner_up ${PROJECT_VERSION_MAJOR} librunner-up${PROJECT_VERSION_MAJOR} (>= ${PROJECT_VERSION})\n")
+file(WRITE ${runner_up_deb_control}/triggers "activate-noawait ldconfig\n")
+foreach(script IN ITEMS postinst postrm)
+  file(WRITE ${runner_up_deb_control}/${script} "#!/bin/sh\nset -e\n# ldconfig runs by the trigger.\n")
+endforeach()
+set(CPACK_DEBIAN_LIB_PACKAGE_CONTROL_EXTRA "${runner_up_deb_control}/shlibs"
+  "${runner_up_deb_control}/triggers" "${runner_up_deb_control}/postinst"
+  "${runner_up_deb_control}/postrm")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME librunner-up-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 # librunner-up-dev depends on the shared library of its own version.

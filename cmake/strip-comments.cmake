@@ -1,8 +1,9 @@
 # Run by CPack on its staging tree: removes the .comment section (the
-# compiler's version string) from the program and the archive's objects, as
-# Debian's own stripping does; the archive keeps its symbols.
+# compiler's version string) from the program, the shared library and the
+# archive's objects, as Debian's own stripping does; the archive keeps its
+# symbols.
 file(GLOB_RECURSE programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
-list(FILTER programs INCLUDE REGEX "/bin/[^/]+$")
+list(FILTER programs INCLUDE REGEX "/bin/[^/]+$|/lib[^/]*\\.so\\.[0-9.]+$")
 file(GLOB_RECURSE archives "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*.a")
 foreach(file IN LISTS programs)
   execute_process(COMMAND strip --remove-section=.comment "${file}" COMMAND_ERROR_IS_FATAL ANY)
