@@ -57,20 +57,39 @@ struct model_verdict {
   std::int32_t runner_up = 0;
   std::string failed_at;  // what the error message must name
   std::size_t end = 0;    // of the last rating
+  runner_up::errc code = runner_up::errc::none;
+  std::int32_t participant = 0;
 };
+
+runner_up::errc code_of(token_status status, bool rounds) {
+  using runner_up::errc;
+  switch (status) {
+    case token_status::end_of_input:
+      return rounds ? errc::rounds_missing : errc::rating_missing;
+    case token_status::not_a_number:
+      return rounds ? errc::rounds_not_a_number : errc::rating_not_a_number;
+    case token_status::ok:
+    case token_status::out_of_range:
+      break;
+  }
+  return rounds ? errc::rounds_out_of_range : errc::rating_out_of_range;
+}
 
 model_verdict model(std::string_view text) {
   std::size_t pos = 0;
   const model_token rounds = model_next(text, pos);
   if (rounds.status != token_status::ok || rounds.value < 1 || rounds.value > 30) {
-    return {false, 0, "the number of rounds"};
+    return {false, 0, "the number of rounds", 0, code_of(rounds.status, true), 0};
   }
   const std::int64_t total = std::int64_t{1} << rounds.value;
   std::vector<std::int32_t> ratings;
   for (std::int64_t i = 0; i < total; ++i) {
     const model_token t = model_next(text, pos);
-    if (t.status != token_status::ok)
-      return {false, 0, "participant " + std::to_string(i + 1) + ":"};
+    if (t.status != token_status::ok) {
+      const auto number = static_cast<std::int32_t>(i + 1);
+      return {false, 0, "participant " + std::to_string(number) + ":", 0, code_of(t.status, false),
+              number};
+    }
     ratings.push_back(t.value);
   }
   return {true, runner_up::testing::model_runner_up(ratings), {}, pos};
@@ -117,7 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     runner_up::memory_source source(text, chunk);
     const runner_up::verdict got = runner_up::read_tournament(source, capacity, k->kind);
     if (want.ok) {
-      require(got.message.empty(), "unexpected error", got.message);
+      require(got.message.empty() && got.code == runner_up::errc::none, "unexpected error",
+              got.message);
       require(got.runner_up == want.runner_up, "wrong runner-up");
       require(source.rest() == text.substr(want.end), "what follows the last rating is lost");
     } else {
@@ -125,6 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       require(got.message.find('\n') == std::string::npos, "error spans lines", got.message);
       require(got.message.rfind(want.failed_at, 0) == 0, "error names the wrong place",
               got.message);
+      require(got.code == want.code, "wrong error code", got.message);
+      require(got.participant == want.participant, "wrong participant", got.message);
     }
   }
   return 0;
