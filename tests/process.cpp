@@ -131,6 +131,7 @@ child_result run_child(const std::string& program, const std::vector<std::string
   argv.push_back(nullptr);
   std::vector<std::string> environment = environment_with(options.environment);
   std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
   for (std::string& entry : environment)
     envp.push_back(entry.data());
   envp.push_back(nullptr);
