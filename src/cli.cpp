@@ -41,8 +41,8 @@ constexpr std::string_view usage_text =
     "  -h, --help     display this help and exit\n"
     "      --version  output version information and exit\n"
     "\n"
-    "Exit status: 0 on success, 1 for bad input or an input/output error,\n"
-    "2 for a usage error.\n";
+    "Exit status: 0 on success, 1 for bad input, an input/output error or out of\n"
+    "memory, 2 for a usage error.\n";
 
 constexpr std::string_view version_text = "runner-up " RUNNER_UP_VERSION "\n";
 
@@ -151,14 +151,21 @@ int answer_input(kernel choice, int in_fd, int out_fd, int err_fd) {
 int run_options_and_input(int argc, char* const* argv, int in_fd, int out_fd, int err_fd) {
   opterr = 0;
   optind = 0;  // starts getopt_long afresh
-  for (int c = 0; (c = ::getopt_long(argc, argv, "h", long_options.data(), nullptr)) != -1;) {
+  // The leading '-' has operands handed back in turn (as 1), which no
+  // environment changes: POSIXLY_CORRECT would otherwise end the options at
+  // the first operand. Operands still wait until every option is seen.
+  const char* operand = nullptr;
+  for (int c = 0; (c = ::getopt_long(argc, argv, "-h", long_options.data(), nullptr)) != -1;) {
+    if (c == 1) {
+      if (operand == nullptr) operand = optarg;
+      continue;
+    }
     if (c == 'h') return deliver(out_fd, err_fd, usage_text);
     if (c == version_option) return deliver(out_fd, err_fd, version_text);
     return usage_error(err_fd, option_error(argv));
   }
-  if (optind < argc) {
-    return usage_error(err_fd, "extra operand " + quote_argument(argv[optind]));
-  }
+  if (operand == nullptr && optind < argc) operand = argv[optind];  // after "--"
+  if (operand != nullptr) return usage_error(err_fd, "extra operand " + quote_argument(operand));
   return answer_input(best_kernel(), in_fd, out_fd, err_fd);
 }
 

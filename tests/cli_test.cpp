@@ -35,6 +35,10 @@ class Cli : public ::testing::TestWithParam<cli_case> {};
 // The program as tested here, and as shipped: without sanitizers.
 const std::vector<std::string> programs = {RUNNER_UP_EXE, RUNNER_UP_PLAIN_EXE};
 
+// The program reads no environment: getopt_long's, POSIXLY_CORRECT, set or
+// not, changes nothing.
+const std::vector<std::string> environments = {"POSIXLY_CORRECT", "POSIXLY_CORRECT=1"};
+
 TEST_P(Cli, OutputErrorsAndStatus) {
   const cli_case& c = GetParam();
   child_options options;
@@ -42,10 +46,13 @@ TEST_P(Cli, OutputErrorsAndStatus) {
   options.in = c.in;
   options.out = c.out_to;
   for (const std::string& program : programs) {
-    const auto result = run_child(program, c.args, options);
-    EXPECT_EQ(result.out, c.out) << program;
-    EXPECT_EQ(result.err, c.err) << program;
-    EXPECT_EQ(result.status, c.status) << program;
+    for (const std::string& environment : environments) {
+      options.environment = {environment};
+      const auto result = run_child(program, c.args, options);
+      EXPECT_EQ(result.out, c.out) << program << ' ' << environment;
+      EXPECT_EQ(result.err, c.err) << program << ' ' << environment;
+      EXPECT_EQ(result.status, c.status) << program << ' ' << environment;
+    }
   }
 }
 
@@ -235,6 +242,27 @@ INSTANTIATE_TEST_SUITE_P(
         cli_case{
             "dashes_after_dashes", "1 3 7", "", usage("extra operand \"--\""), 2, {"--", "--"}},
         cli_case{"lone_dash", "1 3 7", "", usage("extra operand \"-\""), 2, {"-"}},
+        // Options after an operand are still options; the first operand is the one named.
+        cli_case{"operand_then_unknown",
+                 "1 3 7",
+                 "",
+                 usage("invalid option \"-x\""),
+                 2,
+                 {"ratings.txt", "-x"}},
+        cli_case{"operand_then_version",
+                 "1 3 7",
+                 "runner-up " RUNNER_UP_VERSION "\n",
+                 "",
+                 0,
+                 {"ratings.txt", "--version"}},
+        cli_case{
+            "two_operands", "1 3 7", "", usage("extra operand \"a.txt\""), 2, {"a.txt", "b.txt"}},
+        cli_case{"operand_then_dashes",
+                 "1 3 7",
+                 "",
+                 usage("extra operand \"a.txt\""),
+                 2,
+                 {"a.txt", "--", "--help"}},
         // Arguments are quoted as input is: cut at 32 bytes, other bytes escaped.
         cli_case{"operand_32",
                  "1 3 7",
@@ -318,15 +346,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 // As getopt_long has it: options are taken in turn, the first that ends the
-// program decides, and operands wait until all options are seen.
+// program decides, and operands wait until all options are seen, whatever the
+// environment.
 TEST(CliHelp, PrintsUsageToStdout) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"-h"}, {"--help"}, {"--he"}, {"-hx"}, {"-h", "--bogus"}, {"ratings.txt", "--help"}}) {
-    const auto result = run_child(RUNNER_UP_EXE, args, {});
-    EXPECT_EQ(result.out.rfind("Usage: runner-up [OPTION]\n", 0), 0U) << args[0];
-    EXPECT_NE(result.out.find("--version"), std::string::npos) << args[0];
-    EXPECT_EQ(result.err, "") << args[0];
-    EXPECT_EQ(result.status, 0) << args[0];
+    for (const std::string& environment : environments) {
+      child_options options;
+      options.environment = {environment};
+      const auto result = run_child(RUNNER_UP_EXE, args, options);
+      EXPECT_EQ(result.out.rfind("Usage: runner-up [OPTION]\n", 0), 0U) << args[0] << environment;
+      EXPECT_NE(result.out.find("--version"), std::string::npos) << args[0] << environment;
+      // Every status, as the man page's EXIT STATUS has them.
+      EXPECT_TRUE(result.out.ends_with(
+          "\nExit status: 0 on success, 1 for bad input, an input/output error or out of\n"
+          "memory, 2 for a usage error.\n"))
+          << result.out;
+      EXPECT_EQ(result.err, "") << args[0] << environment;
+      EXPECT_EQ(result.status, 0) << args[0] << environment;
+    }
   }
 }
 

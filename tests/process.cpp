@@ -96,6 +96,21 @@ std::string rest_of(int fd) {
   return rest;
 }
 
+// The parent's environment with `changes` made, as execve takes it.
+std::vector<std::string> environment_with(const std::vector<std::string>& changes) {
+  std::vector<std::string> entries;
+  for (char* const* entry = environ; *entry != nullptr; ++entry)
+    entries.emplace_back(*entry);
+  for (const std::string& change : changes) {
+    const std::string name = change.substr(0, change.find('='));
+    std::erase_if(entries, [&](const std::string& entry) {
+      return entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=';
+    });
+    if (change.size() > name.size()) entries.push_back(change);
+  }
+  return entries;
+}
+
 }  // namespace
 
 child_result run_child(const std::string& program, const std::vector<std::string>& args,
@@ -114,6 +129,12 @@ child_result run_child(const std::string& program, const std::vector<std::string
   for (const std::string& arg : args)
     argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
+  std::vector<std::string> environment = environment_with(options.environment);
+  std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
+  for (std::string& entry : environment)
+    envp.push_back(entry.data());
+  envp.push_back(nullptr);
 
   int in_pipe[2] = {-1, -1};
   int out_pipe[2] = {-1, -1};
@@ -160,7 +181,7 @@ child_result run_child(const std::string& program, const std::vector<std::string
       if (bytes != 0 && ::setrlimit(resource, &limit) != 0) ::_exit(126);
     }
     ::signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
-    ::execv(program.c_str(), argv.data());
+    ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
   if (out_pipe[1] >= 0) ::close(out_pipe[1]);

@@ -38,6 +38,9 @@ struct child_options {
   std::size_t piece = 7;            // for pieces: bytes per write
   int pause_us = 2000;              // for pieces: microseconds between writes
   int timeout_ms = 30000;           // then the child is killed (status 128 + SIGKILL)
+  // Changes to the child's environment, which is otherwise the parent's:
+  // "NAME=value" sets NAME, a bare "NAME" removes it.
+  std::vector<std::string> environment = {};
 };
 
 struct child_result {
