@@ -85,6 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
         winner_case{"three_equal", {6, 6, 6}, 1},
         winner_case{"three_first_ties_winner", {2, 2, 1}, 1},
         winner_case{"three_increasing", {1, 2, 3}, 3},
+        // The leftover first entry wins its tie against the round's winner,
+        // wherever that winner stands.
+        winner_case{"three_first_and_last_tie", {9, 1, 9}, 1},
+        winner_case{"three_first_and_second_tie", {9, 9, 1}, 1},
+        winner_case{"three_last_two_tie", {1, 9, 9}, 3},
         winner_case{"five_equal", {1, 1, 1, 1, 1}, 3},
         winner_case{"six_equal", {8, 8, 8, 8, 8, 8}, 2}),
     [](const auto& test) { return std::string(test.param.name); });
