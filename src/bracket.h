@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 
 #include "participant_list.h"
 
@@ -11,6 +12,7 @@ namespace runner_up {
 class bracket {
  public:
   // Throw std::length_error when the list holds more than INT32_MAX entries.
+  explicit bracket(const std::deque<entry>& list);
   explicit bracket(const participant_list& list);
   explicit bracket(participant_list&& list);
 
