@@ -27,8 +27,9 @@ class byte_source {
   [[nodiscard]] virtual std::optional<std::size_t> size_hint() const noexcept {
     return std::nullopt;
   }
-  // Called once the input has filled the reader's first buffer: it is large,
-  // and what pays for large input only then (a larger pipe buffer) is worth it.
+  // Called when a read has filled the reader's first buffer and it grows: the
+  // input is large, and what pays only for large input (a larger pipe
+  // buffer) is worth asking for.
   virtual void expect_large_input() noexcept {}
 };
 
@@ -98,9 +99,10 @@ class reader {
   static constexpr std::size_t quote_limit = 32;
   static_assert(min_capacity > 2 + quote_limit + 1);
 
-  // capacity: the largest buffer. The first is smaller where the source
-  // tells that its input is (see byte_source::size_hint): its size and room
-  // for a token carried over a refill, never less than min_capacity.
+  // capacity: the largest buffer. The first holds what the source says it
+  // holds (byte_source::size_hint) and room for a token carried over a
+  // refill, never less than min_capacity, or unknown_size_capacity; it grows
+  // to `capacity` once a read fills it.
   explicit reader(byte_source& source, std::size_t capacity = default_capacity);
 
   // Skips whitespace and reads one number; value is set only on ok. On
