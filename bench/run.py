@@ -25,6 +25,14 @@ their time against it. Through a pipe reading alone is no
 floor: a reader faster than cat finds less in the pipe at each read and makes
 more of them (the row `floor read via pipe` shows what that costs), so pipe
 rows have none.
+The packed pipe rows (--pipe-packed, n = 20 by default): packed signed int32
+text (int32-packed: -1861603860-1091859039+1908508304...) through a pipe
+only, the program as shipped and avx2 against `cat file | wc -l`.
+The start-up rows (--startup, 2000 runs by default): each round runs the
+program that many times in a row on a six-byte file ("1\\n3 7\\n"), then
+/bin/true and cat on it as often (the order rotated each round), and prints
+each one's median time per run and the ratio x /bin/true: what a script
+that answers many small brackets pays.
 The targets (benchmark figures, never timed tests) are printed beside the
 ratios they are set for.
 Build first: cmake --workflow --preset bench
@@ -33,11 +41,13 @@ Build first: cmake --workflow --preset bench
   bench/run.py --targets         # the inputs that the targets name (n = 22 to 28)
   bench/run.py --targets --with-30   # and n = 30 with one-digit ratings (2 GiB of text)
   bench/run.py --sizes '' --shape elo-padded:20,22   # any shape at any n, and no int32
+  bench/run.py --sizes '' --pipe-packed '' --runs 21  # only the start-up rows, 21 rounds
 """
 
 import argparse
 import os
 import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -55,6 +65,7 @@ WIDTH = {"int32": 4, "elo": 2, "digit": 1}
 TARGET_INPUTS = [("int32", 24), ("elo", 24), ("digit", 28), ("digit-packed", 22),
                  ("elo-padded", 22)]
 PORTABLE = "scalar"  # the kernel that every processor runs
+TINY = b"1\n3 7\n"  # the start-up rows' input: its runner-up is participant 1
 
 
 def parse_shape(shape):
@@ -184,6 +195,27 @@ def run_once(argv, path, via_pipe, cat_cpu=None):
     return elapsed, peak, out
 
 
+def startup_rounds(programs, path, runs, rounds):
+    """Median seconds per run of each program, started `runs` times in a row
+    with stdin from path and stdout to /dev/null, over `rounds` rounds in
+    turn. posix_spawn and waitpid alone, so that as little as can be of the
+    time is this process's own."""
+    times = {name: [] for name, _ in programs}
+    actions = [(os.POSIX_SPAWN_OPEN, 0, path, os.O_RDONLY, 0),
+               (os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)]
+    for r in range(rounds):
+        shift = r % len(programs)
+        for name, argv in programs[shift:] + programs[:shift]:
+            start = time.perf_counter()
+            for _ in range(runs):
+                pid = os.posix_spawn(argv[0], argv, os.environ, file_actions=actions)
+                _, status = os.waitpid(pid, 0)
+                if status != 0:
+                    sys.exit(f"{argv} failed on {path} with status {status}")
+            times[name].append((time.perf_counter() - start) / runs)
+    return {name: statistics.median(t) for name, t in times.items()}
+
+
 def target(value, limit, stretch=None):
     """The value beside its target, and whether it is met."""
     text = f"{value:.2f} (target {limit:g}: {'met' if value <= limit else 'NOT met'}"
@@ -231,10 +263,19 @@ def main():
     parser.add_argument("--no-pin", action="store_true", help="run unpinned")
     parser.add_argument("--no-baseline", action="store_true",
                         help="leave out the iostream baseline (otherwise run up to n = 26)")
+    parser.add_argument("--pipe-packed", type=sizes_list, metavar="N[,N]", default=[20],
+                        help="n for packed signed int32 inputs (int32-packed) through a pipe "
+                        "only (default 20; may be empty)")
+    parser.add_argument("--startup", type=int, default=2000, metavar="RUNS",
+                        help="runs in a row, each round, of the program, /bin/true and cat on a "
+                        "six-byte file, for the start-up rows (default 2000; 0 leaves them out; "
+                        "the rounds are --runs)")
     args = parser.parse_args()
     runs_30 = args.runs if args.runs_30 is None else args.runs_30
     if args.runs < 1 or runs_30 < 1:
         parser.error("the runs must be at least 1")
+    if args.startup < 0:
+        parser.error("--startup must be at least 0")
 
     program = os.path.join(args.build, "runner-up")
     baseline = os.path.join(args.build, "runner-up-baseline")
@@ -261,7 +302,11 @@ def main():
     for i in [("int32", n) for n in sizes] + chosen:
         if i not in inputs:
             inputs.append(i)
-    if not inputs:
+    # Inputs with the pipe rows only; one chosen otherwise has them already.
+    pipe_only = [("int32-packed", n) for n in args.pipe_packed]
+    pipe_only = [i for i in dict.fromkeys(pipe_only) if i not in inputs]
+    inputs += pipe_only
+    if not inputs and args.startup == 0:
         parser.error("no input chosen")
 
     cpu_name, cpu_short = processor()
@@ -294,6 +339,9 @@ def main():
                        (populate_name, populate, False, "-")]
         if rounds <= 26 and not args.no_baseline:
             contenders.append(("baseline < file", [baseline], False, "-"))
+        only_pipe = (shape, rounds) in pipe_only
+        if only_pipe:
+            contenders = [c for c in contenders if c[2] and not c[0].startswith("floor")]
         times = {name: [] for name, _, _, _ in contenders}
         peaks = {name: 0 for name, _, _, _ in contenders}
         answers = {}
@@ -317,8 +365,8 @@ def main():
         answer = outs.pop().decode().strip()
 
         m = {name: statistics.median(t) for name, t in times.items()}
-        wc = {False: m["wc -l < file"], True: m["cat | wc -l"]}
-        floor_time = m["floor read < file"] + m[populate_name]
+        wc = {False: m.get("wc -l < file"), True: m["cat | wc -l"]}
+        floor_time = None if only_pipe else m["floor read < file"] + m[populate_name]
         label = f"n={rounds} {shape}"
         for name, _, via_pipe, kernel in contenders:
             rows.append({
@@ -334,6 +382,12 @@ def main():
                 "vs_wc": m[name] / wc[via_pipe],
                 "vs_floor": None if via_pipe else m[name] / floor_time,
             })
+        if only_pipe:
+            lines = [f"{who} ({kernel}): via pipe x cat | wc -l {m[f'{who} via pipe'] / wc[True]:.2f}"
+                     for who, kernel in (("runner-up", shipped), ("avx2", "avx2"))
+                     if f"{who} via pipe" in m]
+            verdicts.append((label, answer, lines))
+            continue
 
         budget = 4.5 * ratings + 8 * 2**20
         lines = []
@@ -373,20 +427,36 @@ def main():
                              + (target(x, 1.0) if rounds == 22 else f"{x:.2f}"))
         verdicts.append((label, answer, lines))
 
+    startup = None
+    if args.startup > 0:
+        tiny = os.path.join(args.data, "tiny.txt")
+        if not os.path.exists(tiny):
+            with open(tiny, "wb") as f:
+                f.write(TINY)
+        with open(tiny, "rb") as f:
+            answer = subprocess.run([program], stdin=f, capture_output=True, check=True).stdout
+        if answer != b"1\n":
+            sys.exit(f"{program} answers {answer!r} on {tiny}, not 1")
+        true, cat = shutil.which("true") or "/bin/true", shutil.which("cat") or "/bin/cat"
+        startup = startup_rounds([("runner-up < tiny", [program]), ("/bin/true < tiny", [true]),
+                                  ("cat < tiny", [cat])], tiny, args.startup, args.runs)
+
     runs_text = f"{args.runs} alternated runs each"
     if any(n == 30 for _, n in inputs) and runs_30 != args.runs:
         runs_text += f" ({runs_30} for n=30)"
     print(f"runner-up benchmark: {runs_text}, medians; {os.cpu_count()} CPUs, {pinning}; "
           f"Linux {os.uname().release}")
     print(f"processor: {cpu_name}; the program as shipped runs the {shipped} kernel")
-    print("x wc -l: rows from a file against wc -l < file, rows via pipe against cat file | wc -l; "
-          "x floor (rows from a file): against floor read < file + floor populate")
     w = max(len("processor"), len(where))
-    header = (f"{'input':<29} {'program':<20} {'processor':<{w}} {'kernel':<7} {'median s':>9} "
-              f"{'MB/s':>7} {'ns/rating':>9} {'peak MiB':>9} {'B/rating':>8} {'x baseline':>10} "
-              f"{'x wc -l':>8} {'x floor':>8}")
-    print(header)
-    print("-" * len(header))
+    if rows:
+        print("x wc -l: rows from a file against wc -l < file, rows via pipe against "
+              "cat file | wc -l; x floor (rows from a file): against floor read < file + "
+              "floor populate")
+        header = (f"{'input':<29} {'program':<20} {'processor':<{w}} {'kernel':<7} "
+                  f"{'median s':>9} {'MB/s':>7} {'ns/rating':>9} {'peak MiB':>9} "
+                  f"{'B/rating':>8} {'x baseline':>10} {'x wc -l':>8} {'x floor':>8}")
+        print(header)
+        print("-" * len(header))
     for r in rows:
         vs_b = f"{r['vs_baseline']:.1f}" if r["vs_baseline"] is not None else "-"
         vs_f = f"{r['vs_floor']:.2f}" if r["vs_floor"] is not None else "-"
@@ -394,11 +464,29 @@ def main():
               f"{r['median_s']:>9.4f} {r['mb_s']:>7.0f} {r['ns_rating']:>9.2f} "
               f"{r['peak_mib']:>9.1f} {r['bytes_per']:>8.2f} {vs_b:>10} {r['vs_wc']:>8.2f} "
               f"{vs_f:>8}")
+    if startup is not None:
+        print()
+        print(f"start-up: {args.startup} runs in a row on a {len(TINY)}-byte file, "
+              f"{args.runs} rounds in turn, medians of the time per run")
+        header = (f"{'program':<20} {'processor':<{w}} {'kernel':<7} {'per run us':>10} "
+                  f"{'x /bin/true':>11}")
+        print(header)
+        print("-" * len(header))
+        true_s = startup["/bin/true < tiny"]
+        for name, per_run in startup.items():
+            kernel = shipped if name.startswith("runner-up") else "-"
+            print(f"{name:<20} {where:<{w}} {kernel:<7} {per_run * 1e6:>10.1f} "
+                  f"{per_run / true_s:>11.2f}")
     print()
     for label, answer, lines in verdicts:
         print(f"{label}: answer {answer}; {cpu_short}, {pinning}")
         for line in lines:
             print(f"  {line}")
+    if startup is not None:
+        x = startup["runner-up < tiny"] / true_s
+        print(f"start-up ({len(TINY)}-byte file): answer 1; {cpu_short}, {pinning}")
+        print(f"  runner-up ({shipped}): x /bin/true {target(x, 1.3)}; x cat "
+              f"{startup['runner-up < tiny'] / startup['cat < tiny']:.2f}")
 
 
 if __name__ == "__main__":

@@ -30,12 +30,26 @@ int wait_until_ready(int fd, short events) noexcept {
 }
 
 fd_source::fd_source(int fd) noexcept : fd_(fd) {
-#ifdef F_SETPIPE_SZ
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode)) {
-    // Only a wish: the system's limit for unprivileged users may refuse it.
-    (void)::fcntl(fd, F_SETPIPE_SZ, 1 << 20);
+  if (::fstat(fd, &info) != 0) return;
+  if (S_ISREG(info.st_mode)) {
+    kind_ = kind::regular;
+    // Only a hint: a size that does not fit makes a buffer that grows.
+    size_ = static_cast<std::size_t>(info.st_size);
+  } else if (S_ISFIFO(info.st_mode)) {
+    kind_ = kind::pipe;
   }
+}
+
+std::optional<std::size_t> fd_source::size_hint() const noexcept {
+  if (kind_ == kind::regular) return size_;
+  return std::nullopt;
+}
+
+void fd_source::expect_large_input() noexcept {
+#ifdef F_SETPIPE_SZ
+  // Only a wish: the system's limit for unprivileged users may refuse it.
+  if (kind_ == kind::pipe) (void)::fcntl(fd_, F_SETPIPE_SZ, 1 << 20);
 #endif
 }
 
@@ -56,7 +70,8 @@ std::size_t fd_source::read(char* buffer, std::size_t size) {
 }
 
 bool fd_source::unread(std::size_t count) noexcept {
-  return count == 0 || ::lseek(fd_, -static_cast<off_t>(count), SEEK_CUR) >= 0;
+  if (count == 0) return true;
+  return kind_ != kind::pipe && ::lseek(fd_, -static_cast<off_t>(count), SEEK_CUR) >= 0;
 }
 
 std::size_t memory_source::read(char* buffer, std::size_t size) {
@@ -71,20 +86,63 @@ bool memory_source::unread(std::size_t count) noexcept {
   return true;
 }
 
+namespace {
+
+// The first buffer: room for the whole input where its size is known, and
+// for a token carried over the refill that finds its end.
+std::size_t first_capacity(std::optional<std::size_t> size, std::size_t full) noexcept {
+  if (!size) return std::min(full, reader::unknown_size_capacity);
+  if (*size >= full - reader::min_capacity) return full;
+  return *size + reader::min_capacity;
+}
+
+}  // namespace
+
 reader::reader(byte_source& source, std::size_t capacity)
     : source_(source),
-      capacity_(std::max(capacity, min_capacity)),
-      buffer_(std::make_unique<char[]>(front_padding + capacity_ + padding)),
+      full_capacity_(std::max(capacity, min_capacity)),
+      capacity_(first_capacity(source.size_hint(), full_capacity_)),
+      buffer_(allocate(capacity_)),
       data_(buffer_.get() + front_padding),
       pos_(data_),
-      end_(pos_) {}
+      end_(pos_) {
+  set_end(data_);
+}
+
+std::unique_ptr<char[]> reader::allocate(std::size_t capacity) {
+  // Filling the whole buffer would touch every page of it, however small the input.
+  auto buffer = std::make_unique_for_overwrite<char[]>(front_padding + capacity + padding);
+  std::memset(buffer.get(), 0, front_padding);
+  return buffer;
+}
+
+void reader::set_end(char* end) noexcept {
+  end_ = end;
+  std::memset(end_, 0, padding);
+}
+
+void reader::grow() {
+  auto bigger = allocate(full_capacity_);
+  char* const data = bigger.get() + front_padding;
+  const auto kept = static_cast<std::size_t>(end_ - pos_);
+  std::memcpy(data, pos_, kept);
+  buffer_ = std::move(bigger);
+  capacity_ = full_capacity_;
+  data_ = data;
+  pos_ = data_;
+  set_end(data_ + kept);
+  source_.expect_large_input();
+}
 
 bool reader::read_more() {
   if (eof_) return false;
+  if (filled_ && capacity_ < full_capacity_) grow();
   const auto kept = static_cast<std::size_t>(end_ - pos_);
   std::memmove(data_, pos_, kept);
   pos_ = data_;
-  const std::size_t got = source_.read(pos_ + kept, capacity_ - kept);
+  const std::size_t room = capacity_ - kept;
+  const std::size_t got = source_.read(pos_ + kept, room);
+  filled_ = got == room;
   set_end(pos_ + kept + got);
   if (got == 0) eof_ = true;
   got_input_ = got_input_ || got != 0;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,16 @@ class byte_source {
   // Takes back the last `count` bytes read, to be read again next, where the
   // source can; false where it cannot (a pipe).
   virtual bool unread(std::size_t /*count*/) noexcept { return false; }
+  // How many bytes the source holds, where it can tell (a regular file, when
+  // it was opened: it may have grown since). The reader's first buffer is
+  // made to fit, so that a small input costs no more memory than it needs.
+  [[nodiscard]] virtual std::optional<std::size_t> size_hint() const noexcept {
+    return std::nullopt;
+  }
+  // Called when a read has filled the reader's first buffer and it grows: the
+  // input is large, and what pays only for large input (a larger pipe
+  // buffer) is worth asking for.
+  virtual void expect_large_input() noexcept {}
 };
 
 // Waits until fd is ready for `events` (poll(2)'s POLLIN or POLLOUT), or has
@@ -30,15 +41,21 @@ int wait_until_ready(int fd, short events) noexcept;
 // non-blocking and empty. It is not closed here.
 class fd_source final : public byte_source {
  public:
-  // On a pipe, asks for a larger pipe buffer: the writer then runs ahead
-  // further and each read brings more, with fewer switches between the two.
   explicit fd_source(int fd) noexcept;
   std::size_t read(char* buffer, std::size_t size) override;
   // Moves the offset back, on a file that can seek.
   bool unread(std::size_t count) noexcept override;
+  // A regular file's size.
+  [[nodiscard]] std::optional<std::size_t> size_hint() const noexcept override;
+  // On a pipe, asks for a larger pipe buffer: the writer then runs ahead
+  // further and each read brings more, with fewer switches between the two.
+  void expect_large_input() noexcept override;
 
  private:
+  enum class kind { other, regular, pipe };
   int fd_;
+  kind kind_ = kind::other;
+  std::size_t size_ = 0;  // of a regular file
 };
 
 // Bytes in memory, handed out at most `chunk` at a time so that tests can
@@ -65,8 +82,14 @@ class reader {
   // Smallest buffer that always holds a token carried over a refill: a sign,
   // one leading zero, and as much of the rest as a quote shows and one byte more.
   static constexpr std::size_t min_capacity = 64;
+  // The first buffer for a source that cannot tell its size (a pipe, a
+  // terminal): what a small input needs. Once a read fills it, the buffer
+  // grows to the capacity asked for.
+  static constexpr std::size_t unknown_size_capacity = std::size_t{1} << 14;
   // Bytes behind the data that may be read but never hold input; the first
-  // of them is a sentinel that is neither a space nor a digit.
+  // of them is a sentinel that is neither a space nor a digit. All are kept
+  // defined (zero), as are the front padding's, so that what a kernel reads
+  // past the data never depends on what the memory held before.
   static constexpr std::size_t padding = 64;
   static_assert(padding >= short_parse_overread + 1);
   // Bytes before the data that may be read, never used: a block kernel loads
@@ -76,6 +99,10 @@ class reader {
   static constexpr std::size_t quote_limit = 32;
   static_assert(min_capacity > 2 + quote_limit + 1);
 
+  // capacity: the largest buffer. The first holds what the source says it
+  // holds (byte_source::size_hint) and room for a token carried over a
+  // refill, never less than min_capacity, or unknown_size_capacity; it grows
+  // to `capacity` once a read fills it.
   explicit reader(byte_source& source, std::size_t capacity = default_capacity);
 
   // Skips whitespace and reads one number; value is set only on ok. On
@@ -140,13 +167,15 @@ class reader {
   // Keeps [pos_, end_), moves it to the front and reads more behind it.
   // Returns false at the end of the input.
   bool read_more();
+  // Moves [pos_, end_) to the front of a buffer of full_capacity_.
+  void grow();
   void shorten_leading_zeros();
-  void set_end(char* end) noexcept {
-    end_ = end;
-    *end_ = '\0';
-  }
+  // A buffer of `capacity`, its front padding zeroed; the data not.
+  [[nodiscard]] static std::unique_ptr<char[]> allocate(std::size_t capacity);
+  void set_end(char* end) noexcept;
 
   byte_source& source_;
+  std::size_t full_capacity_;
   std::size_t capacity_;
   std::unique_ptr<char[]> buffer_;
   char* data_;  // buffer_ past the front padding
@@ -155,6 +184,7 @@ class reader {
   std::size_t dropped_zeros_ = 0;  // of the token at pos_, by shorten_leading_zeros
   bool eof_ = false;
   bool got_input_ = false;
+  bool filled_ = false;  // the last read took all the room there was
 };
 
 // Double-quotes text for a message: bytes outside printable ASCII as \xHH,

@@ -516,7 +516,7 @@ TEST(CliMemory, EveryLimitBelowTheNeedIsACleanError) {
 // depends on the system's use of the address space, the rest does not.
 TEST(CliMemory, TheReadmeExample) {
   const std::string command =
-      "(ulimit -v 20000; { echo 25; yes 5 | head -n 33554432; } | " RUNNER_UP_PLAIN_EXE ")";
+      "(ulimit -v 17000; { echo 25; yes 5 | head -n 33554432; } | " RUNNER_UP_PLAIN_EXE ")";
   const auto result = run_child("/bin/sh", {"-c", command}, {});
   const std::string start = "runner-up: out of memory after reading ";
   const std::string end = " of 33554432 ratings\n";

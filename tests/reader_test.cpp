@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -297,6 +300,202 @@ TEST(Reader, WhatTheSourceCannotTakeBackIsStillRead) {
       in.give_back();
     }
     EXPECT_EQ(values, (std::vector<std::int32_t>{7, 8, 9, 10})) << chunk;
+  }
+}
+
+// Text of `size` bytes: numbers of up to five digits, one space between them,
+// the last ending at the last byte.
+std::string numbers_of_size(std::size_t size) {
+  std::string text;
+  for (unsigned i = 0; text.size() < size; ++i)
+    text += std::to_string(i * 7919 % 100000) + ' ';
+  text.resize(size);
+  if (!text.empty() && text.back() == ' ') text.back() = '9';
+  return text;
+}
+
+// What read_all must find in numbers_of_size's text.
+std::vector<std::int32_t> numbers_in(const std::string& text) {
+  std::vector<std::int32_t> values;
+  std::size_t at = 0;
+  while ((at = text.find_first_not_of(' ', at)) != std::string::npos) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    values.push_back(std::stoi(text.substr(at, end - at)));
+    at = end;
+  }
+  return values;
+}
+
+read_all_result read_all_from(byte_source& source, std::size_t capacity) {
+  reader in(source, capacity);
+  read_all_result r;
+  std::int32_t value = 0;
+  while ((r.last = in.next(value)) == token_status::ok)
+    r.values.push_back(value);
+  if (r.last != token_status::end_of_input) r.quote = in.quote();
+  return r;
+}
+
+// Text handed out as a file is, telling a size that may be wrong (a file that
+// grew after it was measured), and noting what the reader asks of it.
+class told_source final : public byte_source {
+ public:
+  told_source(std::string text, std::optional<std::size_t> told)
+      : text_(std::move(text)), told_(told) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    asks.push_back(size);
+    const std::size_t count = std::min(size, text_.size() - at_);
+    std::copy_n(text_.data() + at_, count, buffer);
+    at_ += count;
+    return count;
+  }
+  [[nodiscard]] std::optional<std::size_t> size_hint() const noexcept override { return told_; }
+  void expect_large_input() noexcept override { ++told_large; }
+
+  std::vector<std::size_t> asks;  // the size of each read
+  int told_large = 0;
+
+ private:
+  std::string text_;
+  std::size_t at_ = 0;
+  std::optional<std::size_t> told_;
+};
+
+// The first read asks for the whole input, as much as the source tells of,
+// and room for a carried token, within the capacity; an input that fits is
+// then read with no more buffer than that.
+TEST(ReaderBuffer, TheFirstBufferFitsTheSizeTheSourceTells) {
+  constexpr std::size_t full = reader::default_capacity;
+  struct fit_case {
+    const char* name;
+    std::optional<std::size_t> told;
+    std::size_t capacity;
+    std::size_t first_read;
+  };
+  for (const fit_case& c :
+       std::vector<fit_case>{{"small", 6, full, 6 + reader::min_capacity},
+                             {"empty", 0, full, reader::min_capacity},
+                             {"below_the_capacity", 4096 - reader::min_capacity - 1, 4096, 4095},
+                             {"at_the_capacity", 4096 - reader::min_capacity, 4096, 4096},
+                             {"over_the_capacity", 1 << 30, full, full},
+                             {"as_large_as_can_be", SIZE_MAX, full, full},
+                             {"under_the_smallest_capacity", 6, 10, reader::min_capacity},
+                             {"unknown", std::nullopt, full, reader::unknown_size_capacity},
+                             {"unknown_small_capacity", std::nullopt, 1000, 1000}}) {
+    told_source source("7 -8 +9", c.told);
+    const read_all_result r = read_all_from(source, c.capacity);
+    EXPECT_EQ(r.values, (std::vector<std::int32_t>{7, -8, 9})) << c.name;
+    ASSERT_FALSE(source.asks.empty()) << c.name;
+    EXPECT_EQ(source.asks[0], c.first_read) << c.name;
+    EXPECT_EQ(source.told_large, 0) << c.name;
+  }
+}
+
+// A first buffer that a read fills (the file grew after it was measured, or
+// the source could not tell) gives way, at the next refill, to one of the
+// full capacity, once: the source hears of it then, and only then.
+TEST(ReaderBuffer, AFilledFirstBufferGrowsToTheCapacityOnce) {
+  for (const std::optional<std::size_t> told :
+       std::vector<std::optional<std::size_t>>{std::size_t{6}, std::nullopt}) {
+    for (const std::size_t capacity : {std::size_t{4096}, reader::default_capacity}) {
+      const std::string text = numbers_of_size(3 * capacity + 5);
+      told_source source(text, told);
+      const read_all_result r = read_all_from(source, capacity);
+      const std::string name = std::to_string(told.value_or(0)) + ' ' + std::to_string(capacity);
+      EXPECT_EQ(r.values, numbers_in(text)) << name;
+      EXPECT_EQ(r.last, token_status::end_of_input) << name;
+      const std::size_t first =
+          std::min(capacity, told ? *told + reader::min_capacity : reader::unknown_size_capacity);
+      ASSERT_GE(source.asks.size(), 3U) << name;
+      EXPECT_EQ(source.asks[0], first) << name;
+      for (std::size_t i = 1; i < source.asks.size(); ++i)
+        EXPECT_GT(source.asks[i], capacity - reader::min_capacity) << name << " read " << i;
+      EXPECT_EQ(source.told_large, first < capacity ? 1 : 0) << name;
+    }
+  }
+}
+
+// An unnamed file that is gone when closed.
+class scratch_file {
+ public:
+  explicit scratch_file(const std::string& contents) : file_(std::tmpfile()) {
+    if (file_ == nullptr) throw std::runtime_error("tmpfile failed");
+    append(contents);
+    ::lseek(fd(), 0, SEEK_SET);
+  }
+  scratch_file(const scratch_file&) = delete;
+  scratch_file& operator=(const scratch_file&) = delete;
+  ~scratch_file() { std::fclose(file_); }
+
+  [[nodiscard]] int fd() const { return ::fileno(file_); }
+  // Writes at the end, through a descriptor of its own: fd() keeps its offset.
+  void append(const std::string& text) const {
+    const std::string path = "/proc/self/fd/" + std::to_string(fd());
+    const int writer = ::open(path.c_str(), O_WRONLY | O_APPEND);
+    if (writer < 0) throw std::runtime_error("cannot open a scratch file again");
+    const bool written = text.empty() || ::write(writer, text.data(), text.size()) ==
+                                             static_cast<ssize_t>(text.size());
+    ::close(writer);
+    if (!written) throw std::runtime_error("cannot write a scratch file");
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+// A file's size, as fstat tells it when the source is made; nothing for
+// what has none (a pipe, a device).
+TEST(FdSource, TellsTheSizeOfARegularFileOnly) {
+  const scratch_file file("1\n3 7\n");
+  EXPECT_EQ(fd_source(file.fd()).size_hint(), std::optional<std::size_t>{6});
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  EXPECT_EQ(fd_source(pipe_ends[0]).size_hint(), std::nullopt);
+  ::close(pipe_ends[0]);
+  ::close(pipe_ends[1]);
+  const int null = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(null, 0);
+  EXPECT_EQ(fd_source(null).size_hint(), std::nullopt);
+  ::close(null);
+}
+
+// Files of every size about the buffer's edges: smaller than a carried
+// token, a first buffer exactly full, the capacity exactly full, and more.
+TEST(FdSource, FilesOfEverySizeAboutTheBuffer) {
+  constexpr std::size_t capacity = 4096;
+  for (const std::size_t size :
+       {std::size_t{0}, std::size_t{1}, std::size_t{2}, reader::min_capacity - 1,
+        capacity - reader::min_capacity - 1, capacity - reader::min_capacity,
+        capacity - reader::min_capacity + 1, capacity - 1, capacity, capacity + 1, 3 * capacity}) {
+    const std::string text = numbers_of_size(size);
+    const scratch_file file(text);
+    fd_source source(file.fd());
+    const read_all_result r = read_all_from(source, capacity);
+    EXPECT_EQ(r.values, numbers_in(text)) << size;
+    EXPECT_EQ(r.last, token_status::end_of_input) << size;
+  }
+  // A token that its quote shows in more bytes than the file holds.
+  const scratch_file bad("1 -x");
+  fd_source source(bad.fd());
+  const read_all_result r = read_all_from(source, reader::default_capacity);
+  EXPECT_EQ(r.values, std::vector<std::int32_t>{1});
+  EXPECT_EQ(r.last, token_status::not_a_number);
+  EXPECT_EQ(r.quote, "\"-x\"");
+}
+
+// A file that grows after fstat measured it is read to its new end, with
+// refills: across the old end in the middle of a number, and past the buffer.
+TEST(FdSource, AFileThatGrowsAfterItWasMeasured) {
+  for (const std::size_t added : {std::size_t{10}, std::size_t{100000}}) {
+    const scratch_file file("5 -1");
+    fd_source source(file.fd());
+    std::string whole = "5 -1";
+    const std::string more = '2' + numbers_of_size(added);
+    file.append(more);
+    whole += more;
+    const read_all_result r = read_all_from(source, reader::default_capacity);
+    EXPECT_EQ(r.values, numbers_in(whole)) << added;
+    EXPECT_EQ(r.last, token_status::end_of_input) << added;
   }
 }
 

@@ -178,6 +178,40 @@ TEST(Run, NonBlockingInputFromAWriterThatPauses) {
   EXPECT_EQ(status, 0);
 }
 
+// A larger pipe buffer pays only for large input: the program asks for one
+// once its first buffer has filled, never for a small input.
+TEST(Run, ALargerPipeBufferOnlyForLargeInput) {
+  const auto pipe_size_after = [](const std::string& input) {
+    int pipe_ends[2];
+    if (::pipe(pipe_ends) != 0) return -1;
+    // Within the pipe's own buffer: written whole before the run.
+    const bool written =
+        ::write(pipe_ends[1], input.data(), input.size()) == static_cast<ssize_t>(input.size());
+    ::close(pipe_ends[1]);
+    const scratch_file out;
+    const scratch_file err;
+    const int status = written ? run_with({}, pipe_ends[0], out.fd(), err.fd()) : -1;
+    const int size = ::fcntl(pipe_ends[0], F_GETPIPE_SZ);
+    ::close(pipe_ends[0]);
+    return status == 0 && out.contents() == "1\n" ? size : -1;
+  };
+  int probe[2];
+  ASSERT_EQ(::pipe(probe), 0);
+  const int usual = ::fcntl(probe[0], F_GETPIPE_SZ);
+  const bool may_grow = ::fcntl(probe[0], F_SETPIPE_SZ, 1 << 20) >= (1 << 20);
+  ::close(probe[0]);
+  ::close(probe[1]);
+  if (!may_grow) GTEST_SKIP() << "this system keeps pipes at " << usual << " bytes";
+  EXPECT_EQ(pipe_size_after("1\n3 7\n"), usual);
+  // 2^14 ratings of two bytes each: the first wins its half, the last the final.
+  std::string large = "14\n1\n";
+  for (int i = 2; i < (1 << 14); ++i)
+    large += "0\n";
+  large += "7\n";
+  ASSERT_LT(large.size(), static_cast<std::size_t>(usual));
+  EXPECT_GE(pipe_size_after(large), 1 << 20);
+}
+
 // Standard output non-blocking and full when the program writes: it waits
 // until the reader, after a pause, has made room, then writes the rest.
 TEST(Run, NonBlockingOutputToAReaderThatPauses) {
