@@ -142,8 +142,6 @@ TEST(ByteReader, WhatItThrowsIsAReadErrorWithItsText) {
        "error reading input: inflate: bad header"},
       {[](char*, std::size_t) -> std::size_t { throw 42; },
        "error reading input: unknown exception"},
-      {[](char*, std::size_t capacity) { return capacity + 1; },
-       "error reading input: the byte reader returned 262145 bytes for a buffer of 262144"},
       {byte_reader(), std::string("error reading input: ") + std::bad_function_call().what()},
   };
   for (const failure_case& c : cases) {
@@ -152,6 +150,15 @@ TEST(ByteReader, WhatItThrowsIsAReadErrorWithItsText) {
     EXPECT_EQ(v.message, c.message);
     EXPECT_EQ(v.participant, 0);
   }
+  std::size_t asked = 0;
+  const verdict too_many = find_runner_up([&asked](char*, std::size_t capacity) {
+    asked = capacity;
+    return capacity + 1;
+  });
+  EXPECT_EQ(too_many.code, errc::read_error);
+  EXPECT_EQ(too_many.message, "error reading input: the byte reader returned " +
+                                  std::to_string(asked + 1) + " bytes for a buffer of " +
+                                  std::to_string(asked));
   const verdict no_memory =
       find_runner_up([](char*, std::size_t) -> std::size_t { throw std::bad_alloc(); });
   EXPECT_EQ(no_memory.code, errc::out_of_memory);
