@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "byte_source.h"
+#include "quote.h"
 #include "read_tournament.h"
 
 #ifndef RUNNER_UP_VERSION
