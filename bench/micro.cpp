@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "block_scan.h"
+#include "kernels/generic/block_scan.h"
 #include "bracket.h"
 #include "kernels/avx2.h"
 #include "kernels/avx512.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "kernels/block_masks.h"
+#include "kernels/generic/block_masks.h"
 
 namespace runner_up::testing {
 

@@ -1,6 +1,6 @@
 // The mask logic of the whole-block kernels, on its own: the same in every
 // build, whatever SIMD the processor has.
-#include "kernels/block_masks.h"
+#include "kernels/generic/block_masks.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kernels/registry.h"
+#include "participant_list.h"
 #include "read_all.h"
 #include "read_tournament.h"
 #include "reader.h"

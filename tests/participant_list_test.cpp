@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "list_appender.h"
+#include "kernels/generic/list_appender.h"
 
 namespace runner_up {
 namespace {

@@ -1,6 +1,6 @@
 // Runs of short numbers, a word at a time: the word tests byte by byte, and
 // the runs against the one-at-a-time reader.
-#include "kernels/short_runs.h"
+#include "kernels/generic/short_runs.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "block_scan.h"
+#include "kernels/generic/block_scan.h"
 #include "kernels/scalar.h"
 #include "read_all.h"
 #include "reader.h"

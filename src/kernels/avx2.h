@@ -11,11 +11,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "kernels/block_masks.h"
+#include "kernels/generic/block_masks.h"
 #include "kernels/kernel.h"
 #include "kernels/sse41.h"
-#include "participant_list.h"
-#include "reader.h"
 
 namespace runner_up {
 
@@ -362,8 +360,6 @@ struct avx2_kernel {
   }
 };
 
-// Its read loop (avx2.cpp).
-token_status read_half_avx2(reader& in, participant_list& list, std::int64_t count);
 
 }  // namespace runner_up
 

@@ -10,11 +10,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kernels/block_masks.h"
+#include "kernels/generic/block_masks.h"
 #include "kernels/kernel.h"
 #include "kernels/sse41.h"
-#include "participant_list.h"
-#include "reader.h"
 
 namespace runner_up {
 
@@ -241,8 +239,6 @@ struct avx512_kernel {
   }
 };
 
-// Its read loop (avx512.cpp).
-token_status read_half_avx512(reader& in, participant_list& list, std::int64_t count);
 
 }  // namespace runner_up
 

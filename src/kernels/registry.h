@@ -8,8 +8,7 @@
 #include <string_view>
 
 #include "kernels/kernel.h"
-#include "participant_list.h"
-#include "reader.h"
+#include "kernels/read_loops.h"
 
 namespace runner_up {
 
@@ -17,8 +16,7 @@ struct kernel_entry {
   kernel kind;
   std::string_view name;
   bool (*supported)() noexcept;
-  // Appends up to `count` participants to the list, numbered on from its
-  // last, and stops at the first rating that fails, returning its status.
+  // One of read_loops.h.
   token_status (*read_half)(reader& in, participant_list& list, std::int64_t count);
   // The kernel's pieces, so that tests can hold them against each other;
   // spaces is null for a kernel that reads no blocks, parse_block for one

@@ -1,6 +1,7 @@
 #include "kernels/scalar.h"
 
-#include "kernels/read_half.h"
+#include "kernels/generic/read_half.h"
+#include "kernels/read_loops.h"
 
 namespace runner_up {
 

@@ -4,10 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kernels/short_runs.h"
+#include "kernels/generic/short_runs.h"
 #include "parse.h"
-#include "participant_list.h"
-#include "reader.h"
 
 namespace runner_up {
 
@@ -28,7 +26,5 @@ struct scalar_kernel {
   [[nodiscard]] static bool supported() noexcept { return true; }
 };
 
-// Its read loop (scalar.cpp), as the registry's table names it.
-token_status read_half_scalar(reader& in, participant_list& list, std::int64_t count);
 
 }  // namespace runner_up

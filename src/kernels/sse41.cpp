@@ -1,7 +1,8 @@
 #include "kernels/sse41.h"
 
 #ifdef RUNNER_UP_X86_64_KERNELS
-#include "kernels/read_half.h"
+#include "kernels/generic/read_half.h"
+#include "kernels/read_loops.h"
 
 namespace runner_up {
 

@@ -10,10 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kernels/short_runs.h"
+#include "kernels/generic/short_runs.h"
 #include "parse.h"
-#include "participant_list.h"
-#include "reader.h"
 
 namespace runner_up {
 
@@ -156,8 +154,6 @@ struct sse41_kernel {
   [[nodiscard]] static bool supported() noexcept { return __builtin_cpu_supports("sse4.1") != 0; }
 };
 
-// Its read loop (sse41.cpp).
-token_status read_half_sse41(reader& in, participant_list& list, std::int64_t count);
 
 }  // namespace runner_up
 

@@ -6,11 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kernels/block_masks.h"
+#include "kernels/generic/block_masks.h"
 #include "kernels/kernel.h"
 #include "parse.h"
 #include "reader.h"
-#include "sink.h"
+#include "kernels/generic/sink.h"
 
 namespace runner_up {
 

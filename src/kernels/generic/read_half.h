@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "block_scan.h"
+#include "kernels/generic/block_scan.h"
 #include "kernels/kernel.h"
-#include "list_appender.h"
+#include "kernels/generic/list_appender.h"
 #include "participant_list.h"
 #include "reader.h"
 

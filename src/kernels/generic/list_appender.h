@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "participant_list.h"
-#include "sink.h"
+#include "kernels/generic/sink.h"
 
 namespace runner_up {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "parse.h"
-#include "sink.h"
+#include "kernels/generic/sink.h"
 
 namespace runner_up {
 
