@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "kernels/generic/block_scan.h"
 #include "bracket.h"
 #include "kernels/avx2.h"
 #include "kernels/avx512.h"
+#include "kernels/generic/block_scan.h"
 #include "kernels/scalar.h"
 #include "kernels/sse41.h"
 #include "reader.h"

@@ -360,7 +360,6 @@ struct avx2_kernel {
   }
 };
 
-
 }  // namespace runner_up
 
 #endif
