@@ -10,11 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "runner_up/tree.h"
-
 namespace runner_up {
 
 class list_appender;
+
+// A participant: first its number, then its rating (runner_up::tree's entry).
+using entry = std::pair<std::int32_t, std::int32_t>;
 
 // int32 values in segments that never move: appending copies nothing already
 // stored, and memory grows a piece at a time (a half of a large bracket never

@@ -9,7 +9,7 @@
 
 #include "kernels/registry.h"
 #include "reader.h"
-#include "runner_up/tournament.h"
+#include "runner_up/verdict.h"
 
 namespace runner_up {
 

@@ -10,34 +10,6 @@ namespace runner_up {
 
 namespace {
 
-class category final : public std::error_category {
- public:
-  [[nodiscard]] const char* name() const noexcept override { return "runner_up"; }
-  [[nodiscard]] std::string message(int code) const override {
-    switch (static_cast<errc>(code)) {
-      case errc::none:
-        return "success";
-      case errc::rounds_missing:
-        return "the number of rounds is missing";
-      case errc::rounds_not_a_number:
-        return "the number of rounds is not a number";
-      case errc::rounds_out_of_range:
-        return "the number of rounds is out of range";
-      case errc::rating_missing:
-        return "a rating is missing";
-      case errc::rating_not_a_number:
-        return "a rating is not a number";
-      case errc::rating_out_of_range:
-        return "a rating is out of range";
-      case errc::out_of_memory:
-        return "out of memory";
-      case errc::read_error:
-        return "error reading input";
-    }
-    return "unknown runner_up error " + std::to_string(code);
-  }
-};
-
 // A byte_reader as a byte source: whatever it throws, but running out of
 // memory, is a read error with its own text.
 class reader_source final : public byte_source {
@@ -68,15 +40,6 @@ class reader_source final : public byte_source {
 };
 
 }  // namespace
-
-const std::error_category& error_category() noexcept {
-  static const category instance;
-  return instance;
-}
-
-std::error_code make_error_code(errc code) noexcept {
-  return {static_cast<int>(code), error_category()};
-}
 
 verdict find_runner_up(std::string_view text) noexcept {
   memory_source input(text);

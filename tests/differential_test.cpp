@@ -8,6 +8,7 @@
 
 #include "model.h"
 #include "read_tournament.h"
+#include "runner_up/tournament.h"
 
 namespace runner_up {
 namespace {
