@@ -12,9 +12,9 @@ parse_result parse_int32(const char* first, const char* last, std::int32_t& valu
     ++p;
   }
   const char* const digits = p;
-  // Long runs of leading zeros eight at a time: the byte loop alone was the
-  // most of the time on zero-padded input, and its speed moved with where
-  // the linker placed it.
+  // Long runs of leading zeros eight at a time: on zero-padded input a byte
+  // loop is most of the time (doc/performance.md, the decision on leading
+  // zeros eight at a time).
   static constexpr std::uint64_t zeros = 0x3030303030303030;
   for (std::uint64_t word = 0; last - p >= 8; p += 8) {
     std::memcpy(&word, p, sizeof word);
