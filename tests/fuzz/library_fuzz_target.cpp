@@ -508,9 +508,10 @@ bool fuzz_store(input& in, allowance& work, store_state& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   input in(data, size);
-  // Room for a tree or a list of some thousands of participants, and for one
-  // batch that fills two full segments and goes on into a third.
-  allowance entries(6000);
+  // Room for one tree or list of the longest size below a segment's (a
+  // bracket's scan spans two of its pieces from 6144 participants on), and
+  // for one batch that fills two full segments and goes on into a third.
+  allowance entries(8192 + 128);
   allowance values(3 * segment + 65536);
   runner_up::tree earlier{pairs{{5, 5}}};
   list_state list;
