@@ -13,6 +13,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -33,27 +34,39 @@ constexpr std::size_t segment = int32_segments::segment_size;
 constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
 
+// Joins the pieces of a message: appended one by one, which GCC's
+// optimiser does not mistake for overlapping copies, as it does "a" + b.
+template <class... Pieces>
+std::string message(const Pieces&... pieces) {
+  std::string text;
+  const auto add = [&text](const auto& piece) {
+    if constexpr (std::is_arithmetic_v<std::decay_t<decltype(piece)>>) {
+      text += std::to_string(piece);
+    } else {
+      text += piece;
+    }
+  };
+  (add(pieces), ...);
+  return text;
+}
+
 [[noreturn]] void fail(const char* what, const std::string& detail) {
   std::fprintf(stderr, "library fuzz: %s: %s\n", what, detail.c_str());
   std::abort();
 }
 
 std::string show(const entry& e) {
-  return "(" + std::to_string(e.first) + ", " + std::to_string(e.second) + ")";
+  return message("(", e.first, ", ", e.second, ")");
 }
 
 void check_entry(const entry& got, const entry& want, const char* what, std::size_t m) {
   if (got != want) {
-    fail(what,
-         show(got) + " instead of " + show(want) + ", of " + std::to_string(m) + " participants");
+    fail(what, message(show(got), " instead of ", show(want), ", of ", m, " participants"));
   }
 }
 
 void check_value(std::int64_t got, std::int64_t want, const char* what, std::size_t at) {
-  if (got != want) {
-    fail(what,
-         std::to_string(got) + " instead of " + std::to_string(want) + " at " + std::to_string(at));
-  }
+  if (got != want) fail(what, message(got, " instead of ", want, " at ", at));
 }
 
 template <class F>
@@ -405,8 +418,7 @@ void check_range(const int32_segments& values, const std::vector<std::int32_t>& 
     const int32_segments::piece piece = values.run(at, last);
     const std::size_t n = piece.size();
     if (n == 0 || n > last - at || at % segment + n > segment) {
-      fail(what, "a piece of " + std::to_string(n) + " values at " + std::to_string(at) + " of [" +
-                     std::to_string(first) + ", " + std::to_string(last) + ")");
+      fail(what, message("a piece of ", n, " values at ", at, " of [", first, ", ", last, ")"));
     }
     const std::size_t i = piece.visit([&](auto span) { return mismatch(span, &model[at]); });
     if (i != n) {
