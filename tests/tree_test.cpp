@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bracket.h"
+#include "literal_bracket.h"
 
 namespace runner_up {
 namespace {
@@ -30,18 +31,7 @@ pairs make_pairs(const std::vector<std::int32_t>& ratings,
   return list;
 }
 
-// The matches played literally: the reversed list as a queue, each match
-// taking the next two entries and appending its winner.
-entry literal_winner(const pairs& list) {
-  std::deque<entry> work(list.rbegin(), list.rend());
-  const auto m = static_cast<std::int64_t>(list.size());
-  for (std::int64_t i = 0; i < 2 * (m - 1); i += 2) {
-    const entry x = work[static_cast<std::size_t>(i)];
-    const entry y = work[static_cast<std::size_t>(i + 1)];
-    work.push_back(x.second < y.second ? y : x);
-  }
-  return work.back();
-}
+using testing::literal_winner;
 
 struct winner_case {
   const char* name;

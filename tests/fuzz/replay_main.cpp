@@ -1,6 +1,7 @@
 // Runs the fuzz target over files and directories of inputs, so that the
 // corpus is checked by every build, fuzzer or not. Checks the whole-block
-// kernels' mask logic first: builds without GoogleTest run this program.
+// kernels' mask logic first, as builds without GoogleTest run this program,
+// unless built to replay the inputs only.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 int main(int argc, char** argv) {
+#ifndef RUNNER_UP_REPLAY_INPUTS_ONLY
   constexpr int blocks = 100000;
   const std::string masks = runner_up::testing::compare_random_blocks(1, blocks);
   if (!masks.empty()) {
@@ -21,6 +23,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("block masks as read byte by byte in %d blocks\n", blocks);
+#endif
   std::size_t inputs = 0;
   for (int i = 1; i < argc; ++i) {
     std::vector<std::filesystem::path> files;
