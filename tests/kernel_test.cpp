@@ -406,8 +406,8 @@ TEST_P(Kernels, BlockOfSpacesAfterANumberThatRunsOn) {
   }
 }
 
-// A number as it stands in a text: where it starts and where the space
-// after it is.
+// A number as it stands in a text: where it starts and where the byte after
+// it is.
 struct placed_number {
   std::size_t start;
   std::size_t end;
@@ -442,6 +442,39 @@ std::string plain_numbers(std::mt19937& rng, std::vector<placed_number>& numbers
   return text + std::string(128, ' ');
 }
 
+// Numbers packed with their signs (+3-5+7), as a generator writes them:
+// stretches of one digit each, and stretches of every length where a space
+// now and then comes between two, and a number after a space may go without
+// its sign.
+std::string packed_numbers(std::mt19937& rng, std::vector<placed_number>& numbers) {
+  std::string text(16, ' ');
+  std::uniform_int_distribution<int> percent(0, 99);
+  std::uniform_int_distribution<std::int64_t> any(INT32_MIN, INT32_MAX);
+  std::uniform_int_distribution<int> digit(-9, 9);
+  while (text.size() < 6000) {
+    const bool lone_digits = (text.size() / 500) % 2 == 0;
+    for (int i = 0; i < 40; ++i) {
+      std::int64_t value = lone_digits ? digit(rng) : any(rng);
+      if (!lone_digits && percent(rng) < 50) value /= std::int64_t{1} << (percent(rng) % 31);
+      if (!lone_digits && percent(rng) < 5) value = percent(rng) % 2 == 0 ? INT32_MIN : INT32_MAX;
+      const std::size_t start = text.size();
+      const bool after_space = text.back() == ' ';
+      if (value >= 0 && !(after_space && percent(rng) < 50)) text += '+';
+      text += std::to_string(value);
+      numbers.push_back({start, text.size(), static_cast<std::int32_t>(value)});
+      if (!lone_digits && percent(rng) < 10) text += ' ';
+    }
+  }
+  return text + std::string(128, ' ');
+}
+
+// Whether a byte of text that is no space starts a number: the byte before it
+// is a space, or the last digit of a number that the byte ends.
+bool after_end_at(const std::string& text, std::size_t at) {
+  const auto before = static_cast<unsigned char>(text[at - 1]);
+  return is_space(before) || (is_digit(before) && !is_digit(static_cast<unsigned char>(text[at])));
+}
+
 // The whole-block path must take every block of plain numbers, wherever the
 // block starts, and give what the numbers say: a block given back to be read
 // number by number gets the right values too, but slowly.
@@ -460,15 +493,17 @@ void expect_blocks_taken_whole(const kernel_entry& k, const std::string& text,
       if (last_end < 64) ends |= std::uint64_t{1} << last_end;
     }
     std::int32_t values[64] = {};
-    const block_numbers found =
-        k.parse_block(text.data() + at, is_space(static_cast<unsigned char>(text[at - 1])), values);
+    const block_numbers found = k.parse_block(text.data() + at, after_end_at(text, at), values);
     ASSERT_EQ(found.count, static_cast<int>(expected.size())) << k.name << ", block at " << at;
     EXPECT_EQ(std::vector<std::int32_t>(values, values + found.count), expected) << "at " << at;
     EXPECT_EQ(found.ends, ends) << "at " << at;
     if (found.count > 0) {
       EXPECT_EQ(found.last_end, last_end) << "at " << at;
     }
-    EXPECT_EQ(found.after_space, is_space(static_cast<unsigned char>(text[at + 63])) ? 1U : 0U);
+    // Before a space it says nothing.
+    if (!is_space(static_cast<unsigned char>(text[at + 64]))) {
+      EXPECT_EQ(found.after_space, after_end_at(text, at + 64) ? 1U : 0U) << "at " << at;
+    }
   }
 }
 
@@ -478,6 +513,15 @@ TEST_P(Kernels, BlocksOfPlainNumbersAreTakenWhole) {
   std::mt19937 rng(2024);
   std::vector<placed_number> numbers;
   const std::string text = plain_numbers(rng, numbers);
+  expect_blocks_taken_whole(k, text, numbers);
+}
+
+TEST_P(Kernels, BlocksOfPackedNumbersAreTakenWhole) {
+  const kernel_entry& k = GetParam();
+  if (k.parse_block == nullptr) GTEST_SKIP() << k.name << " reads no whole blocks";
+  std::mt19937 rng(2025);
+  std::vector<placed_number> numbers;
+  const std::string text = packed_numbers(rng, numbers);
   expect_blocks_taken_whole(k, text, numbers);
 }
 
