@@ -190,8 +190,9 @@ struct block_scan {
       if (count == 0) break;
       if (!plain) {
         // A number of the block before that ends here at no space: what
-        // follows it starts at no space, which read_each does not see.
-        if (taken >= block && !is_space(static_cast<unsigned char>(*taken))) {
+        // follows it starts after no space, which read_each does not see. A
+        // number that ends in an earlier block ends at a space.
+        if (!is_space(static_cast<unsigned char>(*taken))) {
           in.pos_ += taken - in.pos_;
           return count;
         }

@@ -347,7 +347,7 @@ TEST_P(Kernels, BadTokensAtEveryOffsetOfABlock) {
   // Text in the place of a four-digit rating is bad only after ratings.
   for (const std::string bad :
        {"-", "+", "-x", "+-1", "- 5", "x", "5x", "-2147483649", "12-4", "123x", "1+34"}) {
-    for (const char* before : {"spaces", "one-digit numbers", "ratings"}) {
+    for (const char* before : {"spaces", "one-digit numbers", "ratings", "packed numbers"}) {
       // After ratings, a block's worth of offsets is enough: their blocks all look alike.
       for (std::size_t at = before[0] == 'r' ? 67 : 2; at < 131; ++at) {
         // Spaces, one-digit numbers or four-digit ones up to the bad text.
@@ -355,6 +355,11 @@ TEST_P(Kernels, BadTokensAtEveryOffsetOfABlock) {
         if (before[0] == 'r') {
           for (std::size_t i = at % 5; i < at; i += 5)
             text.replace(i, 5, std::to_string(1000 + 7 * i) + "\n");
+        } else if (before[0] == 'p') {
+          // One-digit numbers with their signs, the last right before the bad text.
+          text[0] = '9';
+          for (std::size_t i = 2 + at % 2; i + 1 < at; i += 2)
+            text.replace(i, 2, i % 4 == 0 ? "-3" : "+4");
         } else {
           text[0] = '9';
           for (std::size_t i = 2; before[0] == 'o' && i + 1 < at; i += 2)
@@ -363,6 +368,34 @@ TEST_P(Kernels, BadTokensAtEveryOffsetOfABlock) {
         text += bad + " 5 7" + std::string(100, ' ');
         expect_as_one_at_a_time(k, text, bad + " at " + std::to_string(at) + " after " + before);
       }
+    }
+  }
+}
+
+// Packed numbers of one to four digits, with one other token among them at
+// every offset of two blocks: a number the blocks miss (leading zeros, out
+// of range), bad text, a space, a number without a sign after it. The numbers
+// around it end at signs anywhere in a block, so that a block the blocks miss
+// may start inside one, or right after one that ends in it.
+TEST_P(Kernels, PackedNumbersWithOneOtherTokenAtEveryOffset) {
+  const kernel_entry& k = GetParam();
+  for (const std::string other :
+       {"+000000000000000000005", "-0000000000000002147483648", "+99999999999", "-2147483649",
+        "+2147483647", "-2147483648", "x", "+", "-x", "--5", "+-5", "5", " 5", " +5", "  -5 ",
+        "\n7\n", "+123456789012345"}) {
+    for (std::size_t at = 2; at < 140; ++at) {
+      std::string text = "9 ";
+      for (int i = 0; text.size() < at; ++i) {
+        text += i % 3 == 0 ? '-' : '+';
+        text += std::to_string(i % 7 == 6 ? 1000 + i : i % 10 + i / 10);
+      }
+      text += other;
+      for (int i = 0; i < 60; ++i) {
+        text += i % 2 == 0 ? '-' : '+';
+        text += std::to_string(i % 5 == 4 ? 123 : i % 10);
+      }
+      text += std::string(100, ' ');
+      expect_as_one_at_a_time(k, text, "\"" + other + "\" at " + std::to_string(at));
     }
   }
 }
@@ -523,6 +556,26 @@ TEST_P(Kernels, BlocksOfPackedNumbersAreTakenWhole) {
   std::vector<placed_number> numbers;
   const std::string text = packed_numbers(rng, numbers);
   expect_blocks_taken_whole(k, text, numbers);
+}
+
+// A number without a sign, then every other byte a sign: 33 numbers that
+// start in a block, one more than spaced text has. The values go to a buffer
+// of exactly the room that parse_block may use (AddressSanitizer checks).
+TEST_P(Kernels, ThirtyThreeNumbersInABlock) {
+  const kernel_entry& k = GetParam();
+  if (k.parse_block == nullptr) GTEST_SKIP() << k.name << " reads no whole blocks";
+  std::string text = std::string(16, ' ') + "5";
+  std::vector<std::int32_t> expected{5};
+  while (text.size() < 16 + 65) {
+    expected.push_back(text.size() % 4 == 1 ? 7 : -7);
+    text += expected.back() < 0 ? "-7" : "+7";
+  }
+  text += std::string(128, ' ');
+  const auto values = std::make_unique<std::int32_t[]>(40);
+  const block_numbers found = k.parse_block(text.data() + 16, 1, values.get());
+  ASSERT_EQ(found.count, 33) << k.name;
+  EXPECT_EQ(std::vector<std::int32_t>(values.get(), values.get() + 33), expected);
+  EXPECT_EQ(found.last_end, 65);
 }
 
 // parse_block reads from 16 bytes before a block to as far as the kernel

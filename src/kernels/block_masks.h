@@ -35,7 +35,8 @@ struct block_masks {
                         std::uint64_t after_end) noexcept
       : spaces(spaces_here),
         digits(digits_here),
-        starts(~spaces_here & (spaces_here << 1 | after_end | (~digits_here & digits_here << 1))) {}
+        starts((~spaces_here & (spaces_here << 1 | after_end)) |
+               (~(spaces_here | digits_here) & digits_here << 1)) {}
 
   // after_end for the block after this one, where a number that runs on
   // into it is known to end at a space.
