@@ -33,7 +33,8 @@ struct block_reading {
   // Every number four digits without a sign, one space after each and no
   // other space from the first on (when count > 0).
   bool four_digits_apart = true;
-  // Every number a sign and one digit, packed, from the first or second byte.
+  // Every number a sign and one digit, packed, from the first or second byte
+  // (which a space or a digit of the number before may precede).
   bool one_signed_digit_each = true;
   std::uint64_t last_is_space = 0;
   // Whether the next block's first byte, if no space, starts a number.
@@ -79,10 +80,8 @@ inline block_reading read_block(std::string_view b, bool after_end) {
     }
   }
   for (std::size_t i = 0; i < 64; ++i) {
-    // A sign every other byte from the first or the second, nothing else
-    // starts, and no space anywhere.
+    // A sign every other byte from the first or the second, and nothing else starts.
     if (starts_at(i) != (i >= first && (i - first) % 2 == 0)) r.one_signed_digit_each = false;
-    if (space_at(b, i)) r.one_signed_digit_each = false;
   }
   if (first > 1) r.one_signed_digit_each = false;
   for (std::size_t i = first; i < 64; ++i) {

@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         masks_case{"packed_inside_a_number", "+3" + repeat("-5+7", 15) + "-1+", false, 31, 64, true,
                    true, false},
         masks_case{"packed_after_a_space", " " + repeat("-5+7", 15) + "-1+2", false, 32, 65, true,
-                   true, false, false, 0},
+                   true, false, true, 0},
         masks_case{"packed_running_on", repeat("+3-5", 15) + "+1-2" + "3+", true, 32, 65, true,
                    true, false, false, 0},
         masks_case{"packed_sign_at_the_end_alone", "3" + repeat("-5+7", 15) + "-5+ ", false, 32, 64,

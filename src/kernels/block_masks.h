@@ -114,7 +114,7 @@ struct block_masks {
   // second byte on: +3-5+7, a sign every other byte.
   [[nodiscard]] constexpr bool one_signed_digit_each(std::uint64_t signs, int rest) const noexcept {
     constexpr std::uint64_t even = 0x5555555555555555U;
-    return spaces == 0 && (starts == even || starts == ~even) && signs == starts &&
+    return (starts == even || starts == ~even) && signs == starts &&
            rest == static_cast<int>(starts >> 63);
   }
 };
