@@ -120,6 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
                    false, false, 0},
         masks_case{"mixed", repeat("5-7 +3 12-4 ", 5) + "1-2+3", true, 28, 65, true, true, false,
                    false, 0},
+        // Starts every other byte, but the first is a number of two digits without a sign.
+        masks_case{"unsigned_first", "53" + repeat("-1+2", 15) + "-3", true, 32, 64, true, true,
+                   false, false},
         masks_case{"two_signs", repeat("5-7 ", 8) + "5+-7" + repeat(" 1", 14), true, 32, 64, false,
                    true, false},
         masks_case{"digit_then_letter", repeat("5-7 ", 8) + "5x7" + repeat(" 1", 14) + " ", true,

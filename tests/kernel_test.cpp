@@ -382,7 +382,7 @@ TEST_P(Kernels, PackedNumbersWithOneOtherTokenAtEveryOffset) {
   for (const std::string other :
        {"+000000000000000000005", "-0000000000000002147483648", "+99999999999", "-2147483649",
         "+2147483647", "-2147483648", "x", "+", "-x", "--5", "+-5", "5", " 5", " +5", "  -5 ",
-        "\n7\n", "+123456789012345"}) {
+        "\n7\n", " 53", "+123456789012345"}) {
     for (std::size_t at = 2; at < 140; ++at) {
       std::string text = "9 ";
       for (int i = 0; text.size() < at; ++i) {
@@ -392,7 +392,7 @@ TEST_P(Kernels, PackedNumbersWithOneOtherTokenAtEveryOffset) {
       text += other;
       for (int i = 0; i < 60; ++i) {
         text += i % 2 == 0 ? '-' : '+';
-        text += std::to_string(i % 5 == 4 ? 123 : i % 10);
+        text += std::to_string(i < 40 || i % 5 != 4 ? i % 10 : 123);
       }
       text += std::string(100, ' ');
       expect_as_one_at_a_time(k, text, "\"" + other + "\" at " + std::to_string(at));
