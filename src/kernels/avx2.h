@@ -264,14 +264,27 @@ struct avx2_kernel {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
     const std::uint64_t digits = join(bits(digit_bytes(low)), bits(digit_bytes(high)));
-    const block_masks masks(join(bits(space_bytes(low)), bits(space_bytes(high))), digits,
-                            after_space);
+    const std::uint64_t spaces = join(bits(space_bytes(low)), bits(space_bytes(high)));
+    // Both short ways need a block of nothing but digits and spaces, which has
+    // no signs to look for: its own copy of the code leaves them out.
+    if ((digits | spaces) == ~std::uint64_t{0}) {
+      return parse_masked<true>(block, low, high, block_masks(spaces, digits, after_space, 0),
+                                values);
+    }
+    return parse_masked<false>(block, low, high, block_masks(spaces, digits, after_space), values);
+  }
+
+  // parse_block from the block's masks; digits_and_spaces: whether the block
+  // holds nothing else.
+  template <bool digits_and_spaces>
+  [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] [[nodiscard]] static block_numbers
+  parse_masked(const char* block, __m256i low, __m256i high, const block_masks& masks,
+               std::int32_t* values) noexcept {
     const std::uint64_t starts = masks.starts;
     if (starts == 0) return masks.none();
     const int count = std::popcount(starts);
-    // Both short ways need a block of nothing but digits and spaces: one test
-    // passes over them for a block with a sign or other text in it.
-    if ((digits | masks.spaces) == ~std::uint64_t{0}) {
+    const std::uint64_t digits = masks.digits;
+    if constexpr (digits_and_spaces) {
       if (const int end = four_digit_lines(masks, block); end != 0) {
         // Four digits a line (ratings), found from the spaces and digits alone.
         four_digits_apart(block + std::countr_zero(starts), values);
@@ -300,8 +313,11 @@ struct avx2_kernel {
       }
     }
     // A minus is told from a plus where a number's digits start.
-    const std::uint64_t signs = join(bits(sign_bytes(low)), bits(sign_bytes(high))) & starts;
-    if (!masks.only_numbers(signs)) return not_plain;
+    std::uint64_t signs = 0;
+    if constexpr (!digits_and_spaces) {
+      signs = join(bits(sign_bytes(low)), bits(sign_bytes(high))) & starts;
+      if (!masks.only_numbers(signs)) return not_plain;
+    }
     // The sixteen bytes after the block, for a number that runs on into it.
     const __m256i next =
         _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 64)));
@@ -335,7 +351,7 @@ struct avx2_kernel {
       return {count, ends, last_end, after_end};
     }
 
-    if (masks.one_signed_digit_each(signs, rest)) {
+    if (!digits_and_spaces && masks.one_signed_digit_each(signs, rest)) {
       one_signed_digit_each(block + (~starts & 1), values);
       return {count, ends, last_end, after_end};
     }

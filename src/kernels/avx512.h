@@ -96,20 +96,37 @@ struct avx512_kernel {
   [[gnu::target(RUNNER_UP_AVX512_TARGET)]] [[nodiscard]] static block_numbers parse_block(
       const char* block, std::uint64_t after_space, std::int32_t* values) noexcept {
     const __m512i here = _mm512_loadu_si512(block);
-    const __m512i zero = _mm512_set1_epi8('0');
-    const __m512i nine = _mm512_set1_epi8(9);
-    const std::uint64_t digits = _mm512_cmple_epu8_mask(_mm512_sub_epi8(here, zero), nine);
-    const block_masks masks(space_mask(here), digits, after_space);
+    const std::uint64_t digits =
+        _mm512_cmple_epu8_mask(_mm512_sub_epi8(here, _mm512_set1_epi8('0')), _mm512_set1_epi8(9));
+    const std::uint64_t spaces = space_mask(here);
+    // A block of nothing but digits and spaces (ratings one a line) has no
+    // signs to look for: its own copy of the code leaves them out.
+    if ((digits | spaces) == ~std::uint64_t{0}) {
+      return parse_masked<true>(block, here, block_masks(spaces, digits, after_space, 0), values);
+    }
+    return parse_masked<false>(block, here, block_masks(spaces, digits, after_space), values);
+  }
+
+  // parse_block from the block's masks; digits_and_spaces: whether the block
+  // holds nothing else.
+  template <bool digits_and_spaces>
+  [[gnu::target(RUNNER_UP_AVX512_TARGET), gnu::always_inline]] [[nodiscard]] static block_numbers
+  parse_masked(const char* block, __m512i here, const block_masks& masks,
+               std::int32_t* values) noexcept {
     const std::uint64_t starts = masks.starts;
     if (starts == 0) return masks.none();
+    const __m512i zero = _mm512_set1_epi8('0');
     // Of the next block, only the sixteen bytes that a number may run on into.
     const __m512i next = _mm512_loadu_si512(block + 64);
-    const auto next_digits =
-        static_cast<std::uint32_t>(_mm512_cmple_epu8_mask(_mm512_sub_epi8(next, zero), nine));
-    const std::uint64_t minus = _mm512_cmpeq_epi8_mask(here, _mm512_set1_epi8('-')) & starts;
-    const std::uint64_t signs =
-        (_mm512_cmpeq_epi8_mask(here, _mm512_set1_epi8('+')) & starts) | minus;
-    if (!masks.only_numbers(signs)) return not_plain;
+    const auto next_digits = static_cast<std::uint32_t>(
+        _mm512_cmple_epu8_mask(_mm512_sub_epi8(next, zero), _mm512_set1_epi8(9)));
+    std::uint64_t minus = 0;
+    std::uint64_t signs = 0;
+    if constexpr (!digits_and_spaces) {
+      minus = _mm512_cmpeq_epi8_mask(here, _mm512_set1_epi8('-')) & starts;
+      signs = (_mm512_cmpeq_epi8_mask(here, _mm512_set1_epi8('+')) & starts) | minus;
+      if (!masks.only_numbers(signs)) return not_plain;
+    }
     if (block_masks::last_sign_alone(signs, next_digits)) return not_plain;
     const bool runs_on = masks.runs_on();
     const int rest = block_masks::rest(next_digits);
@@ -140,7 +157,7 @@ struct avx512_kernel {
       return {count, ends, last_end, after_end};
     }
 
-    if (masks.one_signed_digit_each(signs, rest)) {
+    if (!digits_and_spaces && masks.one_signed_digit_each(signs, rest)) {
       // A sign and a digit in each 16-bit word, from the first sign on.
       const __m512i words = _mm512_loadu_si512(block + (~starts & 1));
       const __m512i digit = _mm512_sub_epi16(_mm512_srli_epi16(words, 8), _mm512_set1_epi16('0'));

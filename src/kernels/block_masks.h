@@ -33,10 +33,15 @@ struct block_masks {
   // numbers that a space ends.
   constexpr block_masks(std::uint64_t spaces_here, std::uint64_t digits_here,
                         std::uint64_t after_end) noexcept
+      : block_masks(spaces_here, digits_here, after_end, ~(spaces_here | digits_here)) {}
+
+  // The same, given the bytes that are neither spaces nor digits: a kernel
+  // that knows there are none saves their part.
+  constexpr block_masks(std::uint64_t spaces_here, std::uint64_t digits_here,
+                        std::uint64_t after_end, std::uint64_t others) noexcept
       : spaces(spaces_here),
         digits(digits_here),
-        starts((~spaces_here & (spaces_here << 1 | after_end)) |
-               (~(spaces_here | digits_here) & digits_here << 1)) {}
+        starts((~spaces_here & (spaces_here << 1 | after_end)) | (others & digits_here << 1)) {}
 
   // after_end for the block after this one, where a number that runs on
   // into it is known to end at a space.
@@ -114,7 +119,7 @@ struct block_masks {
   // second byte on: +3-5+7, a sign every other byte.
   [[nodiscard]] constexpr bool one_signed_digit_each(std::uint64_t signs, int rest) const noexcept {
     constexpr std::uint64_t even = 0x5555555555555555U;
-    return (starts == even || starts == ~even) && signs == starts &&
+    return signs == starts && (starts == even || starts == ~even) &&
            rest == static_cast<int>(starts >> 63);
   }
 };
