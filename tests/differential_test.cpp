@@ -37,6 +37,24 @@ std::string layout(std::mt19937& rng, const std::vector<std::int32_t>& ratings, 
   return text;
 }
 
+// The same ratings packed with their signs (+3-5+7), as some generators
+// write them; mixed, a space now and then, after which a rating may go
+// without its sign.
+std::string packed_layout(std::mt19937& rng, const std::vector<std::int32_t>& ratings, int rounds,
+                          bool mixed, std::size_t& ratings_end) {
+  std::uniform_int_distribution<int> coin(0, 3);
+  std::string text = std::to_string(rounds) + "\n";
+  for (const std::int32_t r : ratings) {
+    const bool spaced = mixed && coin(rng) == 0;
+    if (spaced) text += ' ';
+    if (r >= 0 && !(spaced && coin(rng) < 2)) text += '+';
+    text += std::to_string(r);
+  }
+  ratings_end = text.size();
+  text += coin(rng) == 0 ? "+" : "\n";
+  return text;
+}
+
 TEST(Differential, RandomBracketsAgreeWithTheRoundByRoundModel) {
   std::mt19937 rng(4242);
   std::uniform_int_distribution<int> rounds_of(1, 11);
@@ -71,6 +89,37 @@ TEST(Differential, RandomBracketsAgreeWithTheRoundByRoundModel) {
     const verdict c = find_runner_up(std::string_view(text));
     ASSERT_EQ(c.message, "") << text;
     ASSERT_EQ(c.runner_up, expected) << text;
+  }
+}
+
+// Packed and mixed text of every length, through every kernel.
+TEST(Differential, PackedBracketsAgreeWithTheRoundByRoundModel) {
+  std::mt19937 rng(4343);
+  std::uniform_int_distribution<int> rounds_of(1, 12);
+  std::uniform_int_distribution<int> spread_of(0, 3);
+  const std::int32_t spreads[] = {9, 100, 3000, 2147483647};
+  for (int trial = 0; trial < 400; ++trial) {
+    const int rounds = rounds_of(rng);
+    const std::int32_t spread = spreads[spread_of(rng)];
+    std::uniform_int_distribution<std::int32_t> rating(spread == 2147483647 ? -spread - 1 : -spread,
+                                                       spread);
+    std::vector<std::int32_t> ratings(std::size_t{1} << rounds);
+    for (auto& r : ratings)
+      r = rating(rng);
+    std::size_t ratings_end = 0;
+    const std::string text = packed_layout(rng, ratings, rounds, trial % 2 == 1, ratings_end);
+    const std::int32_t expected = model_runner_up(ratings);
+    for (const kernel_entry* k : available_kernels()) {
+      memory_source small(text, 1 + static_cast<std::size_t>(trial % 13));
+      memory_source whole(text);
+      const verdict a = find_runner_up(small, reader::min_capacity, k->kind);
+      const verdict b = find_runner_up(whole, reader::default_capacity, k->kind);
+      ASSERT_EQ(a.error, "") << k->name << ": " << text;
+      ASSERT_EQ(a.runner_up, expected) << k->name << ": " << text;
+      ASSERT_EQ(small.rest(), text.substr(ratings_end)) << k->name << ": " << text;
+      ASSERT_EQ(b.error, "") << k->name;
+      ASSERT_EQ(b.runner_up, expected) << k->name;
+    }
   }
 }
 

@@ -348,7 +348,7 @@ TEST_P(Kernels, BadTokensAtEveryOffsetOfABlock) {
   // Text in the place of a four-digit rating is bad only after ratings.
   for (const std::string bad :
        {"-", "+", "-x", "+-1", "- 5", "x", "5x", "-2147483649", "12-4", "123x", "1+34"}) {
-    for (const char* before : {"spaces", "one-digit numbers", "ratings"}) {
+    for (const char* before : {"spaces", "one-digit numbers", "ratings", "packed numbers"}) {
       // After ratings, a block's worth of offsets is enough: their blocks all look alike.
       for (std::size_t at = before[0] == 'r' ? 67 : 2; at < 131; ++at) {
         // Spaces, one-digit numbers or four-digit ones up to the bad text.
@@ -356,6 +356,11 @@ TEST_P(Kernels, BadTokensAtEveryOffsetOfABlock) {
         if (before[0] == 'r') {
           for (std::size_t i = at % 5; i < at; i += 5)
             text.replace(i, 5, std::to_string(1000 + 7 * i) + "\n");
+        } else if (before[0] == 'p') {
+          // One-digit numbers with their signs, the last right before the bad text.
+          text[0] = '9';
+          for (std::size_t i = 2 + at % 2; i + 1 < at; i += 2)
+            text.replace(i, 2, i % 4 == 0 ? "-3" : "+4");
         } else {
           text[0] = '9';
           for (std::size_t i = 2; before[0] == 'o' && i + 1 < at; i += 2)
@@ -364,6 +369,34 @@ TEST_P(Kernels, BadTokensAtEveryOffsetOfABlock) {
         text += bad + " 5 7" + std::string(100, ' ');
         expect_as_one_at_a_time(k, text, bad + " at " + std::to_string(at) + " after " + before);
       }
+    }
+  }
+}
+
+// Packed numbers of one to four digits, with one other token among them at
+// every offset of two blocks: a number the blocks miss (leading zeros, out
+// of range), bad text, a space, a number without a sign after it. The numbers
+// around it end at signs anywhere in a block, so that a block the blocks miss
+// may start inside one, or right after one that ends in it.
+TEST_P(Kernels, PackedNumbersWithOneOtherTokenAtEveryOffset) {
+  const kernel_entry& k = GetParam();
+  for (const std::string other :
+       {"+000000000000000000005", "-0000000000000002147483648", "+99999999999", "-2147483649",
+        "+2147483647", "-2147483648", "x", "+", "-x", "--5", "+-5", "5", " 5", " +5", "  -5 ",
+        "\n7\n", " 53", "+123456789012345"}) {
+    for (std::size_t at = 2; at < 140; ++at) {
+      std::string text = "9 ";
+      for (int i = 0; text.size() < at; ++i) {
+        text += i % 3 == 0 ? '-' : '+';
+        text += std::to_string(i % 7 == 6 ? 1000 + i : i % 10 + i / 10);
+      }
+      text += other;
+      for (int i = 0; i < 60; ++i) {
+        text += i % 2 == 0 ? '-' : '+';
+        text += std::to_string(i < 40 || i % 5 != 4 ? i % 10 : 123);
+      }
+      text += std::string(100, ' ');
+      expect_as_one_at_a_time(k, text, "\"" + other + "\" at " + std::to_string(at));
     }
   }
 }
@@ -407,8 +440,8 @@ TEST_P(Kernels, BlockOfSpacesAfterANumberThatRunsOn) {
   }
 }
 
-// A number as it stands in a text: where it starts and where the space
-// after it is.
+// A number as it stands in a text: where it starts and where the byte after
+// it is.
 struct placed_number {
   std::size_t start;
   std::size_t end;
@@ -443,6 +476,39 @@ std::string plain_numbers(std::mt19937& rng, std::vector<placed_number>& numbers
   return text + std::string(128, ' ');
 }
 
+// Numbers packed with their signs (+3-5+7), as a generator writes them:
+// stretches of one digit each, and stretches of every length where a space
+// now and then comes between two, and a number after a space may go without
+// its sign.
+std::string packed_numbers(std::mt19937& rng, std::vector<placed_number>& numbers) {
+  std::string text(16, ' ');
+  std::uniform_int_distribution<int> percent(0, 99);
+  std::uniform_int_distribution<std::int64_t> any(INT32_MIN, INT32_MAX);
+  std::uniform_int_distribution<int> digit(-9, 9);
+  while (text.size() < 6000) {
+    const bool lone_digits = (text.size() / 500) % 2 == 0;
+    for (int i = 0; i < 40; ++i) {
+      std::int64_t value = lone_digits ? digit(rng) : any(rng);
+      if (!lone_digits && percent(rng) < 50) value /= std::int64_t{1} << (percent(rng) % 31);
+      if (!lone_digits && percent(rng) < 5) value = percent(rng) % 2 == 0 ? INT32_MIN : INT32_MAX;
+      const std::size_t start = text.size();
+      const bool after_space = text.back() == ' ';
+      if (value >= 0 && !(after_space && percent(rng) < 50)) text += '+';
+      text += std::to_string(value);
+      numbers.push_back({start, text.size(), static_cast<std::int32_t>(value)});
+      if (!lone_digits && percent(rng) < 10) text += ' ';
+    }
+  }
+  return text + std::string(128, ' ');
+}
+
+// Whether a byte of text that is no space starts a number: the byte before it
+// is a space, or the last digit of a number that the byte ends.
+bool after_end_at(const std::string& text, std::size_t at) {
+  const auto before = static_cast<unsigned char>(text[at - 1]);
+  return is_space(before) || (is_digit(before) && !is_digit(static_cast<unsigned char>(text[at])));
+}
+
 // The whole-block path must take every block of plain numbers, wherever the
 // block starts, and give what the numbers say: a block given back to be read
 // number by number gets the right values too, but slowly.
@@ -461,15 +527,17 @@ void expect_blocks_taken_whole(const kernel_entry& k, const std::string& text,
       if (last_end < 64) ends |= std::uint64_t{1} << last_end;
     }
     std::int32_t values[64] = {};
-    const block_numbers found =
-        k.parse_block(text.data() + at, is_space(static_cast<unsigned char>(text[at - 1])), values);
+    const block_numbers found = k.parse_block(text.data() + at, after_end_at(text, at), values);
     ASSERT_EQ(found.count, static_cast<int>(expected.size())) << k.name << ", block at " << at;
     EXPECT_EQ(std::vector<std::int32_t>(values, values + found.count), expected) << "at " << at;
     EXPECT_EQ(found.ends, ends) << "at " << at;
     if (found.count > 0) {
       EXPECT_EQ(found.last_end, last_end) << "at " << at;
     }
-    EXPECT_EQ(found.after_space, is_space(static_cast<unsigned char>(text[at + 63])) ? 1U : 0U);
+    // Before a space it says nothing.
+    if (!is_space(static_cast<unsigned char>(text[at + 64]))) {
+      EXPECT_EQ(found.after_space, after_end_at(text, at + 64) ? 1U : 0U) << "at " << at;
+    }
   }
 }
 
@@ -480,6 +548,35 @@ TEST_P(Kernels, BlocksOfPlainNumbersAreTakenWhole) {
   std::vector<placed_number> numbers;
   const std::string text = plain_numbers(rng, numbers);
   expect_blocks_taken_whole(k, text, numbers);
+}
+
+TEST_P(Kernels, BlocksOfPackedNumbersAreTakenWhole) {
+  const kernel_entry& k = GetParam();
+  if (k.parse_block == nullptr) GTEST_SKIP() << k.name << " reads no whole blocks";
+  std::mt19937 rng(2025);
+  std::vector<placed_number> numbers;
+  const std::string text = packed_numbers(rng, numbers);
+  expect_blocks_taken_whole(k, text, numbers);
+}
+
+// A number without a sign, then every other byte a sign: 33 numbers that
+// start in a block, one more than spaced text has. The values go to a buffer
+// of exactly the room that parse_block may use (AddressSanitizer checks).
+TEST_P(Kernels, ThirtyThreeNumbersInABlock) {
+  const kernel_entry& k = GetParam();
+  if (k.parse_block == nullptr) GTEST_SKIP() << k.name << " reads no whole blocks";
+  std::string text = std::string(16, ' ') + "5";
+  std::vector<std::int32_t> expected{5};
+  while (text.size() < 16 + 65) {
+    expected.push_back(text.size() % 4 == 1 ? 7 : -7);
+    text += expected.back() < 0 ? "-7" : "+7";
+  }
+  text += std::string(128, ' ');
+  const auto values = std::make_unique<std::int32_t[]>(40);
+  const block_numbers found = k.parse_block(text.data() + 16, 1, values.get());
+  ASSERT_EQ(found.count, 33) << k.name;
+  EXPECT_EQ(std::vector<std::int32_t>(values.get(), values.get() + 33), expected);
+  EXPECT_EQ(found.last_end, 65);
 }
 
 // parse_block reads from 16 bytes before a block to as far as the kernel

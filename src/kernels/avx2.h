@@ -203,6 +203,24 @@ struct avx2_kernel {
     }
   }
 
+  // Thirty-two numbers of a sign and a digit each, from `from` on: in each
+  // 16-bit word the sign, then the digit.
+  [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] static void one_signed_digit_each(
+      const char* from, std::int32_t* values) noexcept {
+    for (std::ptrdiff_t half = 0; half < 2; ++half) {
+      const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32 * half));
+      const __m256i digit = _mm256_sub_epi16(_mm256_srli_epi16(words, 8), _mm256_set1_epi16('0'));
+      // ',' lies between '+' and '-': 1 for a plus, -1 for a minus.
+      const __m256i sign = _mm256_sub_epi16(_mm256_set1_epi16(','),
+                                            _mm256_and_si256(words, _mm256_set1_epi16(0x00FF)));
+      const __m256i value = _mm256_sign_epi16(digit, sign);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + 16 * half),
+                          _mm256_cvtepi16_epi32(_mm256_castsi256_si128(value)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + 16 * half + 8),
+                          _mm256_cvtepi16_epi32(_mm256_extracti128_si256(value, 1)));
+    }
+  }
+
   // Numbers a and b, one to each half of a vector: the digits end the sixteen
   // bytes that end at the number, and the bytes before them are cleared. Stores
   // the two values and returns lanes that are not zero for a value out of range.
@@ -243,14 +261,28 @@ struct avx2_kernel {
       const char* block, std::uint64_t after_space, std::int32_t* values) noexcept {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
-    const block_masks masks(join(bits(space_bytes(low)), bits(space_bytes(high))), after_space);
+    const std::uint64_t digits = join(bits(digit_bytes(low)), bits(digit_bytes(high)));
+    const std::uint64_t spaces = join(bits(space_bytes(low)), bits(space_bytes(high)));
+    // Both short ways need a block of nothing but digits and spaces, which has
+    // no signs to look for: its own copy of the code leaves them out.
+    if ((digits | spaces) == ~std::uint64_t{0}) {
+      return parse_masked<true>(block, low, high, block_masks(spaces, digits, after_space, 0),
+                                values);
+    }
+    return parse_masked<false>(block, low, high, block_masks(spaces, digits, after_space), values);
+  }
+
+  // parse_block from the block's masks; digits_and_spaces: whether the block
+  // holds nothing else.
+  template <bool digits_and_spaces>
+  [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] [[nodiscard]] static block_numbers
+  parse_masked(const char* block, __m256i low, __m256i high, const block_masks& masks,
+               std::int32_t* values) noexcept {
     const std::uint64_t starts = masks.starts;
     if (starts == 0) return masks.none();
     const int count = std::popcount(starts);
-    const std::uint64_t digits = join(bits(digit_bytes(low)), bits(digit_bytes(high)));
-    // Both short ways need a block of nothing but digits and spaces: one test
-    // passes over them for a block with a sign or other text in it.
-    if ((digits | masks.spaces) == ~std::uint64_t{0}) {
+    const std::uint64_t digits = masks.digits;
+    if constexpr (digits_and_spaces) {
       if (const int end = four_digit_lines(masks, block); end != 0) {
         // Four digits a line (ratings), found from the spaces and digits alone.
         four_digits_apart(block + std::countr_zero(starts), values);
@@ -279,19 +311,22 @@ struct avx2_kernel {
       }
     }
     // A minus is told from a plus where a number's digits start.
-    const std::uint64_t signs = join(bits(sign_bytes(low)), bits(sign_bytes(high))) & starts;
-    if (!masks.only_numbers(digits, signs)) return not_plain;
+    std::uint64_t signs = 0;
+    if constexpr (!digits_and_spaces) {
+      signs = join(bits(sign_bytes(low)), bits(sign_bytes(high))) & starts;
+      if (!masks.only_numbers(signs)) return not_plain;
+    }
     // The sixteen bytes after the block, for a number that runs on into it.
     const __m256i next =
         _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 64)));
-    const std::uint32_t next_spaces = bits(space_bytes(next)) & 0xFFFFU;
     const std::uint32_t next_digits = bits(digit_bytes(next)) & 0xFFFFU;
     if (block_masks::last_sign_alone(signs, next_digits)) return not_plain;
     const bool runs_on = masks.runs_on();
-    const int rest = block_masks::rest(next_spaces);
-    if (block_masks::run_on_breaks(runs_on, rest, next_digits)) return not_plain;
+    const int rest = block_masks::rest(next_digits);
+    if (block_masks::run_on_breaks(runs_on, rest)) return not_plain;
     const std::uint64_t ends = masks.ends();
     const int last_end = masks.last_end(ends, rest);
+    const std::uint64_t after_end = masks.next_after_end(next_digits);
 
     if (masks.one_digit_each(signs, ends, runs_on, rest)) {
       // One digit each: the digits of every eight bytes moved together and widened.
@@ -306,12 +341,17 @@ struct avx2_kernel {
                             _mm256_sub_epi32(_mm256_cvtepu8_epi32(moved), _mm256_set1_epi32('0')));
         out += std::popcount(mask);
       }
-      return {count, ends, last_end, masks.last_is_space()};
+      return {count, ends, last_end, after_end};
     }
 
     if (masks.four_digits_apart(signs, ends, runs_on, rest) && (starts & 0x1F) != 0) {
       four_digits_apart(block + std::countr_zero(starts), values);
-      return {count, ends, last_end, masks.last_is_space()};
+      return {count, ends, last_end, after_end};
+    }
+
+    if (!digits_and_spaces && masks.one_signed_digit_each(signs, rest)) {
+      one_signed_digit_each(block + (~starts & 1), values);
+      return {count, ends, last_end, after_end};
     }
 
     // Where each number's digits start; for a sign in the block's last byte
@@ -351,7 +391,7 @@ struct avx2_kernel {
       out_of_range = _mm256_or_si256(out_of_range, convert_pair(block, a, a, values + i));
     }
     if (lengths > 15 || _mm256_testz_si256(out_of_range, out_of_range) == 0) return not_plain;
-    return {count, ends, last_end, masks.last_is_space()};
+    return {count, ends, last_end, after_end};
   }
 
   [[nodiscard]] static bool supported() noexcept {

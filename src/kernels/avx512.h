@@ -85,43 +85,60 @@ struct avx512_kernel {
     return space_mask(_mm512_loadu_si512(p));
   }
 
-  // The numbers that start in the block (after_space: whether the byte
-  // before it is a space), if every one is an optional sign and 1 to 10
-  // digits followed by a space, within range: their values go to values[]
-  // (which needs room for 32, whatever their count), and the result tells how many there are
+  // The numbers that start in the block (after_space: whether a byte at its
+  // start that is no space starts a number, see block_masks), if every one is
+  // an optional sign and 1 to 10 digits, within range: their values go to values[]
+  // (which needs room for 40, whatever their count), and the result tells how many there are
   // and where they end. Otherwise count is -1 and the caller reads the block
   // number by number.
   [[gnu::target(RUNNER_UP_AVX512_TARGET)]] [[nodiscard]] static block_numbers parse_block(
       const char* block, std::uint64_t after_space, std::int32_t* values) noexcept {
     const __m512i here = _mm512_loadu_si512(block);
-    const block_masks masks(space_mask(here), after_space);
+    const std::uint64_t digits =
+        _mm512_cmple_epu8_mask(_mm512_sub_epi8(here, _mm512_set1_epi8('0')), _mm512_set1_epi8(9));
+    const std::uint64_t spaces = space_mask(here);
+    // A block of nothing but digits and spaces (ratings one a line) has no
+    // signs to look for: its own copy of the code leaves them out.
+    if ((digits | spaces) == ~std::uint64_t{0}) {
+      return parse_masked<true>(block, here, block_masks(spaces, digits, after_space, 0), values);
+    }
+    return parse_masked<false>(block, here, block_masks(spaces, digits, after_space), values);
+  }
+
+  // parse_block from the block's masks; digits_and_spaces: whether the block
+  // holds nothing else.
+  template <bool digits_and_spaces>
+  [[gnu::target(RUNNER_UP_AVX512_TARGET), gnu::always_inline]] [[nodiscard]] static block_numbers
+  parse_masked(const char* block, __m512i here, const block_masks& masks,
+               std::int32_t* values) noexcept {
     const std::uint64_t starts = masks.starts;
     if (starts == 0) return masks.none();
-    const __m512i next = _mm512_loadu_si512(block + 64);
-    // Of the next block, only the sixteen bytes that a number may run on into.
-    const auto next_spaces = static_cast<std::uint32_t>(space_mask(next));
     const __m512i zero = _mm512_set1_epi8('0');
-    const __m512i nine = _mm512_set1_epi8(9);
-    const std::uint64_t digits = _mm512_cmple_epu8_mask(_mm512_sub_epi8(here, zero), nine);
-    const auto next_digits =
-        static_cast<std::uint32_t>(_mm512_cmple_epu8_mask(_mm512_sub_epi8(next, zero), nine));
-    const std::uint64_t minus = _mm512_cmpeq_epi8_mask(here, _mm512_set1_epi8('-')) & starts;
-    const std::uint64_t signs =
-        (_mm512_cmpeq_epi8_mask(here, _mm512_set1_epi8('+')) & starts) | minus;
-    if (!masks.only_numbers(digits, signs)) return not_plain;
+    // Of the next block, only the sixteen bytes that a number may run on into.
+    const __m512i next = _mm512_loadu_si512(block + 64);
+    const auto next_digits = static_cast<std::uint32_t>(
+        _mm512_cmple_epu8_mask(_mm512_sub_epi8(next, zero), _mm512_set1_epi8(9)));
+    std::uint64_t minus = 0;
+    std::uint64_t signs = 0;
+    if constexpr (!digits_and_spaces) {
+      minus = _mm512_cmpeq_epi8_mask(here, _mm512_set1_epi8('-')) & starts;
+      signs = (_mm512_cmpeq_epi8_mask(here, _mm512_set1_epi8('+')) & starts) | minus;
+      if (!masks.only_numbers(signs)) return not_plain;
+    }
     if (block_masks::last_sign_alone(signs, next_digits)) return not_plain;
     const bool runs_on = masks.runs_on();
-    const int rest = block_masks::rest(next_spaces);
-    if (block_masks::run_on_breaks(runs_on, rest, next_digits)) return not_plain;
+    const int rest = block_masks::rest(next_digits);
+    if (block_masks::run_on_breaks(runs_on, rest)) return not_plain;
     const std::uint64_t ends = masks.ends();
     const int count = std::popcount(starts);
     const int last_end = masks.last_end(ends, rest);
+    const std::uint64_t after_end = masks.next_after_end(next_digits);
     if (masks.one_digit_each(signs, ends, runs_on, rest)) {
       // One digit each: the digits moved together and widened, sixteen at a time.
       const __m512i moved = _mm512_maskz_compress_epi8(starts, _mm512_sub_epi8(here, zero));
       _mm512_storeu_si512(values, _mm512_cvtepu8_epi32(_mm512_castsi512_si128(moved)));
       _mm512_storeu_si512(values + 16, _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(moved, 1)));
-      return {count, ends, last_end, masks.last_is_space()};
+      return {count, ends, last_end, after_end};
     }
 
     if (masks.four_digits_apart(signs, ends, runs_on, rest) && (starts & 0x1F) != 0) {
@@ -135,7 +152,19 @@ struct avx512_kernel {
       _mm512_storeu_si512(
           values, _mm512_madd_epi16(_mm512_maddubs_epi16(figures, _mm512_set1_epi16(0x010A)),
                                     _mm512_set1_epi32(0x00010064)));
-      return {count, ends, last_end, masks.last_is_space()};
+      return {count, ends, last_end, after_end};
+    }
+
+    if (!digits_and_spaces && masks.one_signed_digit_each(signs, rest)) {
+      // A sign and a digit in each 16-bit word, from the first sign on.
+      const __m512i words = _mm512_loadu_si512(block + (~starts & 1));
+      const __m512i digit = _mm512_sub_epi16(_mm512_srli_epi16(words, 8), _mm512_set1_epi16('0'));
+      const __mmask32 negative = _mm512_cmpeq_epi16_mask(
+          _mm512_and_si512(words, _mm512_set1_epi16(0x00FF)), _mm512_set1_epi16('-'));
+      const __m512i value = _mm512_mask_sub_epi16(digit, negative, _mm512_setzero_si512(), digit);
+      _mm512_storeu_si512(values, _mm512_cvtepi16_epi32(_mm512_castsi512_si256(value)));
+      _mm512_storeu_si512(values + 16, _mm512_cvtepi16_epi32(_mm512_extracti64x4_epi64(value, 1)));
+      return {count, ends, last_end, after_end};
     }
 
     // Per number, one byte each: where it starts and ends. The sign bits of
@@ -152,7 +181,7 @@ struct avx512_kernel {
     const __m512i one = _mm512_set1_epi8(1);
     const __m512i spans = _mm512_sub_epi8(end_at, start_at);
     const __m512i lengths = _mm512_mask_sub_epi8(spans, is_signed, spans, one);
-    const std::uint64_t numbers = (std::uint64_t{1} << count) - 1;  // count <= 32
+    const std::uint64_t numbers = (std::uint64_t{1} << count) - 1;  // count <= 33
     if ((_mm512_cmpgt_epu8_mask(lengths, _mm512_set1_epi8(10)) & numbers) != 0) {
       return not_plain;
     }
@@ -160,7 +189,10 @@ struct avx512_kernel {
     const __m512i window_low = _mm512_loadu_si512(block - 16);
     const __m512i window_high = _mm512_loadu_si512(block + 48);
     const __m512i ten_one = _mm512_set1_epi16(0x010A);
-    if (count > 8 && (_mm512_cmpgt_epu8_mask(lengths, _mm512_set1_epi8(4)) & numbers) == 0) {
+    // Up to 32 numbers (33 where a number without a sign starts the block
+    // and every other is packed after it, which the way below takes).
+    if (static_cast<unsigned>(count - 9) < 24 &&
+        (_mm512_cmpgt_epu8_mask(lengths, _mm512_set1_epi8(4)) & numbers) == 0) {
       // Up to four digits each (ratings): sixteen numbers at a time, each in
       // a 32-bit lane that holds the four bytes ending at its end. Eight or
       // fewer take one group below as well, and the blocks of longer numbers
@@ -185,7 +217,7 @@ struct avx512_kernel {
             values + group,
             _mm512_mask_sub_epi32(magnitude, negative, _mm512_setzero_si512(), magnitude));
       }
-      return {count, ends, last_end, masks.last_is_space()};
+      return {count, ends, last_end, after_end};
     }
     // Each number gets a 64-bit lane in two vectors: the eight bytes that end
     // at its end (its low digits), and the eight before them (the top two of
@@ -227,7 +259,7 @@ struct avx512_kernel {
           _mm512_mask_sub_epi64(magnitude, negative, _mm512_setzero_si512(), magnitude);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + group), _mm512_cvtepi64_epi32(value));
     }
-    return {count, ends, last_end, masks.last_is_space()};
+    return {count, ends, last_end, after_end};
   }
 
   [[nodiscard]] static bool supported() noexcept {

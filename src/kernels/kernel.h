@@ -14,7 +14,7 @@ struct block_numbers {
   int count;                  // numbers that start in the block, or -1: read them one by one
   std::uint64_t ends;         // bits at the spaces that end them, inside the block
   int last_end;               // offset of the space after the last one, up to 79
-  std::uint64_t after_space;  // 1 if the block's last byte is a space
+  std::uint64_t after_space;  // 1 if the next block's first byte, if no space, starts a number
 };
 
 // How many bytes from `first` a kernel's parse_padded may read, whatever

@@ -11,24 +11,47 @@
 
 namespace runner_up {
 
-// The masks that the functions take besides the block's spaces: digits, the
-// block's digits; signs, its '+' and '-' that start a number (signs & starts);
-// next_spaces and next_digits, those of the sixteen bytes after the block
-// (only their low 16 bits count). Two checks say what breaks a block, and
-// one_digit_each takes runs_on as an argument: in those forms GCC inlines them
-// into the AVX2 loop to the instructions that the bare expressions gave, where
-// the other forms measured up to 8% more instructions.
+// The masks that the functions take besides the block's spaces and digits:
+// signs, the block's '+' and '-' that start a number (signs & starts);
+// next_digits, those of the sixteen bytes after the block (only their low 16
+// bits count). A number is an optional sign and digits, and ends at the first
+// byte that is not a digit: at a space, or at the sign of the next one in
+// packed text (+3-5). Two checks say what breaks a block, and one_digit_each
+// takes runs_on as an argument: in those forms GCC inlines them into the AVX2
+// loop to the instructions that the bare expressions gave, where the other
+// forms measured up to 8% more instructions.
 struct block_masks {
   std::uint64_t spaces;
-  // The bytes that start a number: not spaces, after a space.
+  std::uint64_t digits;
+  // The bytes that start a number: not spaces, after a space, or not digits
+  // after a digit.
   std::uint64_t starts;
 
-  // after_space: 1 if the byte before the block is a space.
-  constexpr block_masks(std::uint64_t spaces_here, std::uint64_t after_space) noexcept
-      : spaces(spaces_here), starts(~spaces_here & (spaces_here << 1 | after_space)) {}
+  // after_end: 1 if a byte at the block's start that is no space starts a
+  // number (the byte before it is a space or ends a number). With digits all
+  // set, the starts are those after spaces alone, for readers that take only
+  // numbers that a space ends.
+  constexpr block_masks(std::uint64_t spaces_here, std::uint64_t digits_here,
+                        std::uint64_t after_end) noexcept
+      : block_masks(spaces_here, digits_here, after_end, ~(spaces_here | digits_here)) {}
 
-  // after_space for the block after this one.
+  // The same, given the bytes that are neither spaces nor digits: a kernel
+  // that knows there are none saves their part.
+  constexpr block_masks(std::uint64_t spaces_here, std::uint64_t digits_here,
+                        std::uint64_t after_end, std::uint64_t others) noexcept
+      : spaces(spaces_here),
+        digits(digits_here),
+        starts((~spaces_here & (spaces_here << 1 | after_end)) | (others & digits_here << 1)) {}
+
+  // after_end for the block after this one, where a number that runs on
+  // into it is known to end at a space.
   [[nodiscard]] constexpr std::uint64_t last_is_space() const noexcept { return spaces >> 63; }
+
+  // after_end for the block after this one, in general: its first byte, if
+  // no digit, ends a number whose last digit ends this block.
+  [[nodiscard]] constexpr std::uint64_t next_after_end(std::uint32_t next_digits) const noexcept {
+    return (spaces >> 63) | (~next_digits & 1);
+  }
 
   // What parse_block finds in a block where no number starts.
   [[nodiscard]] constexpr block_numbers none() const noexcept { return {0, 0, 0, last_is_space()}; }
@@ -41,8 +64,7 @@ struct block_masks {
 
   // From the first start on, whatever is not a space is a digit or a sign
   // that starts a number, and a digit follows each sign inside the block.
-  [[nodiscard]] constexpr bool only_numbers(std::uint64_t digits,
-                                            std::uint64_t signs) const noexcept {
+  [[nodiscard]] constexpr bool only_numbers(std::uint64_t signs) const noexcept {
     return (~spaces & ~digits & ~signs & from_first()) == 0 && ((signs << 1) & ~digits) == 0;
   }
 
@@ -56,31 +78,31 @@ struct block_masks {
   [[nodiscard]] constexpr bool runs_on() const noexcept { return (spaces >> 63) == 0; }
 
   // How far into the next block a number that runs on goes: to the first
-  // space there, 16 if there is none in its first sixteen bytes.
-  [[nodiscard]] static constexpr int rest(std::uint32_t next_spaces) noexcept {
-    return std::countr_zero(next_spaces | 0x10000U);
+  // byte there that is no digit, 16 if there is none in its first sixteen.
+  [[nodiscard]] static constexpr int rest(std::uint32_t next_digits) noexcept {
+    return std::countr_zero(~next_digits | 0x10000U);
   }
 
-  // A number that runs on, but not in digits up to a space within the first
-  // fifteen bytes of the next block.
-  [[nodiscard]] static constexpr bool run_on_breaks(bool runs_on, int rest,
-                                                    std::uint32_t next_digits) noexcept {
-    return runs_on && (rest > 15 || (~next_digits & ((1U << rest) - 1)) != 0);
+  // A number that runs on more than fifteen bytes into the next block.
+  [[nodiscard]] static constexpr bool run_on_breaks(bool runs_on, int rest) noexcept {
+    return runs_on && rest > 15;
   }
 
-  // The spaces that end a number that starts in the block.
+  // The bytes that end a number that starts in the block: no digit, after a
+  // digit, past the first start (which may end a number of the block before).
   [[nodiscard]] constexpr std::uint64_t ends() const noexcept {
-    return spaces & (~spaces << 1) & from_first();
+    return ~digits & (digits << 1) & (from_first() << 1);
   }
 
-  // The offset of the space after the last number, past the block for one
+  // The offset of the byte after the last number, past the block for one
   // that runs on.
   [[nodiscard]] constexpr int last_end(std::uint64_t ends, int rest) const noexcept {
     return runs_on() ? 64 + rest : 63 - std::countl_zero(ends);
   }
 
-  // Every number is four digits without a sign and one space follows each,
-  // so that they start five bytes apart: the shape of rating lists.
+  // Every number is four digits without a sign and one space follows each
+  // in the block, so that they start five bytes apart: the shape of rating
+  // lists.
   [[nodiscard]] constexpr bool four_digits_apart(std::uint64_t signs, std::uint64_t ends,
                                                  bool runs_on, int rest) const noexcept {
     return signs == 0 && ends == starts << 4 && (spaces & from_first()) == ends &&
@@ -91,6 +113,14 @@ struct block_masks {
   [[nodiscard]] constexpr bool one_digit_each(std::uint64_t signs, std::uint64_t ends, bool runs_on,
                                               int rest) const noexcept {
     return signs == 0 && ends == starts << 1 && (!runs_on || rest == 0);
+  }
+
+  // Every number is a sign and one digit, packed from the block's first or
+  // second byte on: +3-5+7, a sign every other byte.
+  [[nodiscard]] constexpr bool one_signed_digit_each(std::uint64_t signs, int rest) const noexcept {
+    constexpr std::uint64_t even = 0x5555555555555555U;
+    return signs == starts && (starts == even || starts == ~even) &&
+           rest == static_cast<int>(starts >> 63);
   }
 };
 

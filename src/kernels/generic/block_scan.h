@@ -189,6 +189,13 @@ struct block_scan {
       hand_over(sink, values, pending, held);
       if (count == 0) break;
       if (!plain) {
+        // A number of the block before that ends here at no space: what
+        // follows it starts after no space, which read_each does not see. A
+        // number that ends in an earlier block ends at a space.
+        if (!is_space(static_cast<unsigned char>(*taken))) {
+          in.pos_ += taken - in.pos_;
+          return count;
+        }
         if (!read_each<Kernel>(in, block, after_space, count, sink, taken)) return count;
         if (count == 0) break;
         block += block_size;
@@ -212,7 +219,7 @@ struct block_scan {
   template <class Kernel>
   [[gnu::always_inline]] static std::uint64_t starts_in(const char* block,
                                                         std::uint64_t& after_space) {
-    const block_masks masks(Kernel::spaces(block), after_space);
+    const block_masks masks(Kernel::spaces(block), ~std::uint64_t{0}, after_space);
     after_space = masks.last_is_space();
     return masks.starts;
   }
