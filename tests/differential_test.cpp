@@ -112,12 +112,12 @@ TEST(Differential, PackedBracketsAgreeWithTheRoundByRoundModel) {
     for (const kernel_entry* k : available_kernels()) {
       memory_source small(text, 1 + static_cast<std::size_t>(trial % 13));
       memory_source whole(text);
-      const verdict a = find_runner_up(small, reader::min_capacity, k->kind);
-      const verdict b = find_runner_up(whole, reader::default_capacity, k->kind);
-      ASSERT_EQ(a.error, "") << k->name << ": " << text;
+      const verdict a = read_tournament(small, reader::min_capacity, k->kind);
+      const verdict b = read_tournament(whole, reader::default_capacity, k->kind);
+      ASSERT_EQ(a.message, "") << k->name << ": " << text;
       ASSERT_EQ(a.runner_up, expected) << k->name << ": " << text;
       ASSERT_EQ(small.rest(), text.substr(ratings_end)) << k->name << ": " << text;
-      ASSERT_EQ(b.error, "") << k->name;
+      ASSERT_EQ(b.message, "") << k->name;
       ASSERT_EQ(b.runner_up, expected) << k->name;
     }
   }
