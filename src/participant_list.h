@@ -113,7 +113,7 @@ class int32_segments {
     return static_cast<std::int32_t*>(segments_.back().data) + size_ % segment_size;
   }
   // The values written to room_in_place(count), count or fewer, are stored.
-  void took_in_place(std::size_t count) noexcept { size_ += count; }
+  void appended_in_place(std::size_t count) noexcept { size_ += count; }
   // Appends values[0 .. count) where the last segment has the room and the
   // width for them, and sets `highest` to the highest of them: inline, so
   // that the block reader narrows them in instructions of its own kernel.
@@ -309,9 +309,9 @@ class participant_list {
   }
 
   // The first count values at room_in_place() are appended.
-  void took_in_place(const std::int32_t* ratings, std::size_t count) noexcept {
+  void appended_in_place(const std::int32_t* ratings, std::size_t count) noexcept {
     note(highest_of(ratings, count), size(), count);
-    ratings_.took_in_place(count);
+    ratings_.appended_in_place(count);
   }
 
   [[nodiscard]] static std::int32_t wrapping_add(std::int32_t number, std::size_t i) noexcept {

@@ -36,7 +36,7 @@ struct block_reading {
   // Every number a sign and one digit, packed, from the first or second byte
   // (which a space or a digit of the number before may precede).
   bool one_signed_digit_each = true;
-  std::uint64_t last_is_space = 0;
+  std::uint64_t last_space_bit = 0;
   // Whether the next block's first byte, if no space, starts a number.
   std::uint64_t next_after_end = 0;
 };
@@ -93,7 +93,7 @@ inline block_reading read_block(std::string_view b, bool after_end) {
     if (space_at(b, i) && (i < 4 || !starts_at(i - 4))) r.four_digits_apart = false;
   }
   r.runs_on = !space_at(b, 63);
-  r.last_is_space = space_at(b, 63) ? 1 : 0;
+  r.last_space_bit = space_at(b, 63) ? 1 : 0;
   r.next_after_end = space_at(b, 63) || (digit_at(b, 63) && !digit_at(b, 64)) ? 1 : 0;
   for (std::size_t j = 0; j < 16; ++j) {
     if (!digit_at(b, 64 + j)) {
@@ -164,8 +164,8 @@ inline std::string compare_block(std::string_view b, bool after_end, std::uint64
     wrong = "next_fits";
   else if (ends != want.ends)
     wrong = "ends";
-  else if (m.last_is_space() != want.last_is_space)
-    wrong = "last_is_space";
+  else if (m.last_space_bit() != want.last_space_bit)
+    wrong = "last_space_bit";
   else if (plain && m.next_after_end(next_digits) != want.next_after_end)
     wrong = "next_after_end";
   else if (plain && m.one_digit_each(signs, ends, runs_on, rest) != want.one_digit_each) {
@@ -180,7 +180,7 @@ inline std::string compare_block(std::string_view b, bool after_end, std::uint64
   } else if (want.count == 0) {
     const block_numbers none = m.none();
     if (none.count != 0 || none.ends != 0 || none.last_end != 0 ||
-        none.after_space != want.last_is_space) {
+        none.after_space != want.last_space_bit) {
       wrong = "none";
     }
   } else if (std::popcount(m.starts) != want.count) {

@@ -510,13 +510,13 @@ TEST(ListAppender, BatchesInPlaceAndCopiedKeepTheValuesAndTheChampion) {
                        : wide                        ? (1 << 20) + tie
                                                      : 3 + tie);
     }
-    std::int32_t* const room = append.room(reach);
+    std::int32_t* const room = append.room_in_place(reach);
     if (s.how != way::copied) {
       ASSERT_EQ(room != nullptr, s.how == way::in_place) << "at " << model.size();
     }
     if (s.how == way::in_place) {
       std::copy(values.begin(), values.end(), room);
-      append.took(room, static_cast<int>(s.count));
+      append.appended_in_place(room, static_cast<int>(s.count));
     } else {
       append.many(values.data(), static_cast<int>(s.count));
     }

@@ -1,5 +1,5 @@
-// The answer to the question of <runner_up/tournament.h>, and its errors as
-// codes that work with std::error_code.
+// What the find_runner_up functions of <runner_up/tournament.h> answer, and
+// their errors as codes that work with std::error_code.
 //
 // Part of the runner_up library (find_package(runner_up), pkg-config runner_up).
 #pragma once

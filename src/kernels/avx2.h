@@ -286,7 +286,7 @@ struct avx2_kernel {
       if (const int end = four_digit_lines(masks, block); end != 0) {
         // Four digits a line (ratings), found from the spaces and digits alone.
         four_digits_apart(block + std::countr_zero(starts), values);
-        return {count, masks.ends(), end, masks.last_is_space()};
+        return {count, masks.ends(), end, masks.last_space_bit()};
       }
       if (alternate(masks, digits, block[64])) {
         // A digit and a space in turn (one digit a line): the digits are the
@@ -307,7 +307,7 @@ struct avx2_kernel {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + 16), _mm256_cvtepu8_epi32(second));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + 24),
                             _mm256_cvtepu8_epi32(_mm_srli_si128(second, 8)));
-        return {count, masks.ends(), 63 + static_cast<int>(starts >> 63), masks.last_is_space()};
+        return {count, masks.ends(), 63 + static_cast<int>(starts >> 63), masks.last_space_bit()};
       }
     }
     // A minus is told from a plus where a number's digits start.

@@ -271,7 +271,6 @@ struct avx512_kernel {
   }
 };
 
-
 }  // namespace runner_up
 
 #endif

@@ -26,5 +26,4 @@ struct scalar_kernel {
   [[nodiscard]] static bool supported() noexcept { return true; }
 };
 
-
 }  // namespace runner_up

@@ -154,7 +154,6 @@ struct sse41_kernel {
   [[nodiscard]] static bool supported() noexcept { return __builtin_cpu_supports("sse4.1") != 0; }
 };
 
-
 }  // namespace runner_up
 
 #endif

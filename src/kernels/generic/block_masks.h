@@ -45,7 +45,7 @@ struct block_masks {
 
   // after_end for the block after this one, where a number that runs on
   // into it is known to end at a space.
-  [[nodiscard]] constexpr std::uint64_t last_is_space() const noexcept { return spaces >> 63; }
+  [[nodiscard]] constexpr std::uint64_t last_space_bit() const noexcept { return spaces >> 63; }
 
   // after_end for the block after this one, in general: its first byte, if
   // no digit, ends a number whose last digit ends this block.
@@ -54,7 +54,9 @@ struct block_masks {
   }
 
   // What parse_block finds in a block where no number starts.
-  [[nodiscard]] constexpr block_numbers none() const noexcept { return {0, 0, 0, last_is_space()}; }
+  [[nodiscard]] constexpr block_numbers none() const noexcept {
+    return {0, 0, 0, last_space_bit()};
+  }
 
   // The bytes from the first start on: before it lies the end of a number
   // that an earlier block began.

@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "kernels/generic/block_masks.h"
+#include "kernels/generic/sink.h"
 #include "kernels/kernel.h"
 #include "parse.h"
 #include "reader.h"
-#include "kernels/generic/sink.h"
 
 namespace runner_up {
 
@@ -64,7 +64,7 @@ struct block_scan {
           if (before - count < enough) {
             const std::int64_t until = count > wait ? count - wait : 0;
             if (wait < longest_wait) wait *= 2;
-            if (const token_status status = read_to<Kernel>(in, count, until, sink);
+            if (const token_status status = read_singly_until<Kernel>(in, count, until, sink);
                 status != token_status::ok) {
               return status;
             }
@@ -98,8 +98,8 @@ struct block_scan {
   // run (long runs of zeros) save no registers of the block loop, with the
   // values held here and handed over in batches.
   template <class Kernel, class Sink>
-  [[gnu::noinline]] static token_status read_to(reader& in, std::int64_t& count, std::int64_t until,
-                                                Sink& sink) {
+  [[gnu::noinline]] static token_status read_singly_until(reader& in, std::int64_t& count,
+                                                          std::int64_t until, Sink& sink) {
     constexpr int batch = static_cast<int>(append_batch);
     std::int32_t pending[static_cast<std::size_t>(batch)];
     std::int64_t left = count;
@@ -107,9 +107,9 @@ struct block_scan {
     while (left > until && status == token_status::ok) {
       int held = 0;
       for (; held < batch && left > until; ++held, --left) {
-        if ((status = next_of<Kernel>(in, pending[held])) != token_status::ok) break;
+        if ((status = next_number<Kernel>(in, pending[held])) != token_status::ok) break;
       }
-      hand_over_many(sink, pending, held);
+      push_batch(sink, pending, held);
     }
     count = left;
     return status;
@@ -119,7 +119,7 @@ struct block_scan {
   // it has one. The reader's sentinel at end_ is no digit, so that it reads
   // no further than 64 bytes past it.
   template <class Kernel>
-  [[gnu::always_inline]] static token_status next_of(reader& in, std::int32_t& value) {
+  [[gnu::always_inline]] static token_status next_number(reader& in, std::int32_t& value) {
     if constexpr (requires { Kernel::parse_padded(in.pos_, in.end_, value); }) {
       static_assert(reader::padding >= 64);
       return in.next(value, Kernel::parse_padded);
@@ -186,7 +186,7 @@ struct block_scan {
         if (found.count > 0) taken = block + found.last_end;
         block += block_size;
       } while (held < batch && in.end_ - block >= Kernel::block_reach);
-      hand_over(sink, values, pending, held);
+      deliver_batch(sink, values, pending, held);
       if (count == 0) break;
       if (!plain) {
         // A number of the block before that ends here at no space: what
@@ -220,7 +220,7 @@ struct block_scan {
   [[gnu::always_inline]] static std::uint64_t starts_in(const char* block,
                                                         std::uint64_t& after_space) {
     const block_masks masks(Kernel::spaces(block), ~std::uint64_t{0}, after_space);
-    after_space = masks.last_is_space();
+    after_space = masks.last_space_bit();
     return masks.starts;
   }
 
@@ -252,8 +252,8 @@ struct block_scan {
   template <class Sink>
   [[gnu::always_inline]] static std::int32_t* batch_room(Sink& sink, std::int32_t* pending,
                                                          std::size_t reach) {
-    if constexpr (requires { sink.room(reach); }) {
-      if (std::int32_t* const room = sink.room(reach)) return room;
+    if constexpr (requires { sink.room_in_place(reach); }) {
+      if (std::int32_t* const room = sink.room_in_place(reach)) return room;
     }
     return pending;
   }
@@ -261,15 +261,15 @@ struct block_scan {
   // A batch parsed in place is only counted; one in `pending` the sink may
   // take at once, through a call that need not be inlined.
   template <class Sink>
-  [[gnu::always_inline]] static void hand_over(Sink& sink, const std::int32_t* values,
-                                               const std::int32_t* pending, int count) {
-    if constexpr (requires { sink.took(values, count); }) {
+  [[gnu::always_inline]] static void deliver_batch(Sink& sink, const std::int32_t* values,
+                                                   const std::int32_t* pending, int count) {
+    if constexpr (requires { sink.appended_in_place(values, count); }) {
       if (values != pending) {
-        sink.took(values, count);
+        sink.appended_in_place(values, count);
         return;
       }
     }
-    hand_over_many(sink, values, count);
+    push_batch(sink, values, count);
   }
 };
 

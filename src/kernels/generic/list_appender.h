@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "participant_list.h"
 #include "kernels/generic/sink.h"
+#include "participant_list.h"
 
 namespace runner_up {
 
@@ -35,13 +35,13 @@ class list_appender {
   // Where the block reader may parse a batch of up to `count` values in
   // place, after the ratings held back; nullptr where the list has no such
   // room (see participant_list::room_in_place).
-  [[nodiscard]] std::int32_t* room(std::size_t count) {
+  [[nodiscard]] std::int32_t* room_in_place(std::size_t count) {
     flush();
     return list_.room_in_place(count);
   }
-  // The first count values parsed to room() are appended.
-  void took(const std::int32_t* values, int count) noexcept {
-    list_.took_in_place(values, static_cast<std::size_t>(count));
+  // The first count values parsed to room_in_place() are appended.
+  void appended_in_place(const std::int32_t* values, int count) noexcept {
+    list_.appended_in_place(values, static_cast<std::size_t>(count));
   }
 
  private:

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "kernels/generic/block_scan.h"
-#include "kernels/kernel.h"
 #include "kernels/generic/list_appender.h"
+#include "kernels/kernel.h"
 #include "participant_list.h"
 #include "reader.h"
 

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "parse.h"
 #include "kernels/generic/sink.h"
+#include "parse.h"
 
 namespace runner_up {
 
@@ -170,7 +170,7 @@ template <class Sink>
     const std::int64_t run = out - before;
     count -= run;
     if (out == values + batch) {
-      hand_over_many(sink, values, batch);
+      push_batch(sink, values, batch);
       out = values;
     } else if (run < short_run_least && next + max_run_stride < end) {
       // Lengths or signs that change from number to number: each run would
@@ -179,7 +179,7 @@ template <class Sink>
       break;
     }
   }
-  if (out != values) hand_over_many(sink, values, static_cast<int>(out - values));
+  if (out != values) push_batch(sink, values, static_cast<int>(out - values));
   pos += taken - pos;
   // Near the end of the data, a number may only seem not to fit: it may go on
   // in the next bytes. Nothing is judged there.

@@ -15,8 +15,7 @@ inline constexpr std::size_t append_batch = 256;
 // A sink may take a batch at once, through a call that need not be inlined;
 // otherwise it gets the values one by one.
 template <class Sink>
-[[gnu::always_inline]] inline void hand_over_many(Sink& sink, const std::int32_t* values,
-                                                  int count) {
+[[gnu::always_inline]] inline void push_batch(Sink& sink, const std::int32_t* values, int count) {
   if constexpr (requires { sink.many(values, count); }) {
     sink.many(values, count);
   } else {
