@@ -68,14 +68,16 @@ std::vector<std::size_t> number_ends(const std::string& text) {
 
 struct run_case {
   std::string text;
-  std::size_t from;        // where the reader stands: the start or a number's end
-  std::int64_t count;      // numbers asked for
-  std::int64_t expected;   // numbers the runs take
-  std::int64_t again = 1;  // what it returns
+  std::size_t from;          // where the reader stands: the start or a number's end
+  std::int64_t count;        // numbers asked for
+  std::int64_t expected;     // numbers the runs take
+  std::int64_t again = 1;    // what it returns
+  bool packed_only = false;  // between runs, only numbers that a sign follows
 };
 
 void PrintTo(const run_case& c, std::ostream* os) {
-  *os << '"' << c.text << "\" from " << c.from << ", " << c.count;
+  *os << '"' << c.text << "\" from " << c.from << ", " << c.count
+      << (c.packed_only ? ", packed only" : "");
 }
 
 class ShortRunsTable : public ::testing::TestWithParam<run_case> {};
@@ -85,11 +87,13 @@ class ShortRunsTable : public ::testing::TestWithParam<run_case> {};
 // nothing to take or runs too short to pay.
 TEST_P(ShortRunsTable, TakeWhatTheReaderReads) {
   const run_case& c = GetParam();
-  // As in the reader's buffer: a sentinel at the end, then bytes that would
-  // change every result if they were read as data.
-  std::string buffer = c.text + '\0' + std::string(short_parse_overread + 8, '7');
-  char* pos = buffer.data() + c.from;
-  const char* const end = buffer.data() + c.text.size();
+  // As in the reader's buffer: padding in front, a sentinel at the end, then
+  // bytes that would change every result if they were read as data.
+  constexpr std::size_t front = 16;
+  std::string buffer =
+      std::string(front, '7') + c.text + '\0' + std::string(short_parse_overread + 8, '7');
+  char* pos = buffer.data() + front + c.from;
+  const char* const end = buffer.data() + front + c.text.size();
 
   std::vector<std::int32_t> all = testing::read_all(c.text).values;
   const std::vector<std::size_t> ends = number_ends(c.text);
@@ -100,14 +104,16 @@ TEST_P(ShortRunsTable, TakeWhatTheReaderReads) {
   std::vector<std::int32_t> got;
   std::int64_t count = c.count;
   auto sink = [&got](std::int32_t v) { got.push_back(v); };
-  const std::int64_t again = read_short_runs(pos, end, count, sink);
+  const std::int64_t again = c.packed_only
+                                 ? read_short_runs<between_runs::packed_only>(pos, end, count, sink)
+                                 : read_short_runs(pos, end, count, sink);
 
   ASSERT_EQ(static_cast<std::int64_t>(got.size()), c.expected);
   EXPECT_EQ(count, c.count - c.expected);
   const auto first = all.begin() + static_cast<std::ptrdiff_t>(before);
   EXPECT_EQ(got, std::vector<std::int32_t>(first, first + c.expected));
   const std::size_t stop = c.expected == 0 ? c.from : ends[before + got.size() - 1];
-  EXPECT_EQ(static_cast<std::size_t>(pos - buffer.data()), stop);
+  EXPECT_EQ(static_cast<std::size_t>(pos - buffer.data()), front + stop);
   EXPECT_EQ(again, c.again);
 }
 
@@ -129,19 +135,37 @@ INSTANTIATE_TEST_SUITE_P(
         run_case{repeated("99999999", 10), 0, 100, 10},
         run_case{repeated("-99999999", 10), 0, 100, 10},
         run_case{repeated("+12345678", 10), 0, 100, 10}, run_case{repeated("-5", 10), 0, 100, 10},
-        run_case{repeated("123456789", 10), 0, 100, 0, short_run_retry},
-        run_case{repeated("-123456789", 10), 0, 100, 0, short_run_retry},
-        run_case{repeated("2147483647", 3), 0, 100, 0, short_run_retry},
-        run_case{repeated("-2147483648", 3), 0, 100, 0, short_run_retry},
+        // Nine and ten digits, between runs, up to the edges of the range.
+        run_case{repeated("123456789", 10), 0, 100, 10},
+        run_case{repeated("-123456789", 10), 0, 100, 10},
+        run_case{repeated("2147483647", 3), 0, 100, 3},
+        run_case{repeated("-2147483648", 3), 0, 100, 3},
         run_case{repeated("2147483648", 3), 0, 100, 0, short_run_retry},
+        run_case{"-2147483649 ", 0, 100, 0, short_run_retry},
+        run_case{"+2147483647 -2147483648 ", 0, 100, 2},
+        // Eleven digits, or ten behind a leading zero, are the one-at-a-time reader's.
+        run_case{"5 12345678901 ", 0, 100, 1, short_run_retry},
+        run_case{"5 -01234567890 ", 0, 100, 1, short_run_retry},
+        run_case{"-0123456789 ", 0, 100, 1},
+        // Packed text: a sign ends a number and starts the next.
+        run_case{"+3-5-7+0 ", 0, 100, 4}, run_case{"+3-5-7+0 ", 0, 100, 3, 1, true},
+        run_case{"-1+2-3 123456789 5 ", 0, 100, 5},
+        run_case{"-1+2-3 123456789 5 ", 0, 100, 2, 1, true}, run_case{"12-345+6789012 ", 0, 100, 3},
+        run_case{"12-345+6789012 ", 0, 100, 2, 1, true},
+        // Numbers that a space follows, other than in runs, are left to a kernel's blocks.
+        run_case{repeated("123456789", 10), 0, 100, 0, short_run_retry, true},
+        run_case{repeated("1234", 10), 0, 100, 10, 1, true},
         // Leading zeros count as digits: eight of them are a run, nine are not.
         run_case{repeated("00000001", 4) + repeated("0000001", 4) + repeated("00000000", 4), 0, 100,
                  12},
-        run_case{"000000001 ", 0, 100, 0},
-        // Near the end a miss is not judged; runs of one or two numbers are too short.
-        run_case{"123456789 ", 0, 100, 0},
-        run_case{"1 -2 3 -4 5 -6 7 -8 9 -1 2 -3 ", 0, 100, 1, short_run_retry},
-        run_case{"12 34 5 6 7 8 9 1 2 3 4 5 6 ", 0, 100, 2, short_run_retry},
+        run_case{"000000001 ", 0, 100, 1}, run_case{"000000001 ", 0, 100, 0, 1, true},
+        // Near the end a miss is not judged; runs of one or two numbers are too short,
+        // and the numbers between runs take them.
+        run_case{"123456789 ", 0, 100, 1}, run_case{"123456789 ", 0, 100, 0, 1, true},
+        run_case{"1 -2 3 -4 5 -6 7 -8 9 -1 2 -3 ", 0, 100, 12},
+        run_case{"1 -2 3 -4 5 -6 7 -8 9 -1 2 -3 ", 0, 100, 1, short_run_retry, true},
+        run_case{"12 34 5 6 7 8 9 1 2 3 4 5 6 ", 0, 100, 13},
+        run_case{"12 34 5 6 7 8 9 1 2 3 4 5 6 ", 0, 100, 2, short_run_retry, true},
         run_case{"-0 +0 -00 ", 0, 100, 3},
         // The length changes: a new run.
         run_case{repeated("1234", 4) + repeated("12", 4) + repeated("-3", 4) + repeated("+44", 4) +
@@ -152,13 +176,21 @@ INSTANTIATE_TEST_SUITE_P(
         run_case{"1 2 3", 0, 100, 2}, run_case{"1 2 3 4 5 6 7 8 9 ", 0, 5, 5},
         run_case{"1 2 3 4 5 6 7 8 9 ", 0, 4, 4},
         run_case{"1 2 3 4 5 6 7 8 9 ", 0, 0, 0, short_run_retry}, run_case{"", 0, 10, 0},
-        // Anything but one space after a number ends the run there.
-        run_case{"1 2\r\n3 4 ", 0, 100, 2}, run_case{"1 2 3 4 5 6 7 8 x", 0, 100, 8},
-        run_case{"1 2 3 4 5 6 7 8x 9 ", 0, 100, 7}, run_case{"5 6 \xB5 7 ", 0, 100, 2},
-        run_case{"1\x80 2 ", 0, 100, 0}, run_case{"\xB1 \xB2 ", 0, 100, 0},
+        // Anything but one space after a number ends the run there; between
+        // runs, more spaces are skipped, and other text ends the call.
+        run_case{"1 2\r\n3 4 ", 0, 100, 4}, run_case{"1 2\r\n3 4 ", 0, 100, 2, 1, true},
+        run_case{"1 2 3 4 5 6 7 8 x", 0, 100, 8}, run_case{"1 2 3 4 5 6 7 8x 9 ", 0, 100, 8},
+        run_case{"1 2 3 4 5 6 7 8x 9 ", 0, 100, 8, 1, true}, run_case{"5 6 \xB5 7 ", 0, 100, 2},
+        run_case{"1\x80 2 ", 0, 100, 1}, run_case{"1\x80 2 ", 0, 100, 1, 1, true},
+        run_case{"\xB1 \xB2 ", 0, 100, 0}, run_case{"5 x1 ", 0, 100, 1},
+        run_case{"5 \x80"
+                 "1 ",
+                 0, 100, 1},
+        run_case{"5 +x1 ", 0, 100, 1},
         // Bytes from 0x80 whose sums would carry from byte to byte in a word.
         run_case{"1\n\xBA\xF5\xB9\xF5\xB9\xF5\n", 0, 100, 1}, run_case{"12 +-3 4 ", 0, 100, 1},
-        run_case{"  1 2 ", 0, 100, 0}, run_case{"1 2 3 4 5 6\t7\v8\f9\r10 ", 0, 100, 10},
+        run_case{"  1 2 ", 0, 100, 2}, run_case{"  1 2 ", 0, 100, 0, 1, true},
+        run_case{"1 2 3 4 5 6\t7\v8\f9\r10 ", 0, 100, 10},
         // From the end of a number in the middle, and up to one in the middle.
         run_case{"12 1 2 3 4 5 6 7 8 9 10 y", 2, 100, 10},
         run_case{"1234 5678 9012 3456 7890 ", 9, 2, 2},

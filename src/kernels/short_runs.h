@@ -1,9 +1,11 @@
-// Runs of short numbers, eight bytes at a time in a plain 64-bit word:
-// numbers of up to eight digits that one byte of space parts, one length
-// after another, as rating lists and one-digit inputs have them. Standard
-// C++ only, so every kernel's read loop may use it.
+// Numbers eight bytes at a time in a plain 64-bit word: runs of numbers of
+// up to eight digits that one byte of space parts, one length after another,
+// as rating lists and one-digit inputs have them, and numbers of up to ten
+// digits of changing lengths between them. Standard C++ only, so every
+// kernel's read loop may use it.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -34,12 +36,18 @@ inline constexpr std::uint64_t odd_bytes = 0x8000800080008000U;
 // input does not feel it.
 inline constexpr std::int64_t short_run_retry = 64;
 
-// A run that ends with fewer numbers than this, other than at the end of the
-// data, ends the call too.
+// A run that ends with fewer numbers than this gives way to numbers of any
+// length for the rest of the batch.
 inline constexpr std::int64_t short_run_least = 4;
 
 // The most bytes that a number of a run and its space take, and one more.
 inline constexpr std::ptrdiff_t max_run_stride = 11;
+
+// Which numbers read_short_runs takes between its runs: every number that
+// read_numbers takes (the portable kernel), or only those that a sign
+// follows, packed text that a kernel's blocks miss (SSE4.1, whose blocks
+// read the others faster).
+enum class between_runs { every_number, packed_only };
 
 namespace detail {
 
@@ -114,17 +122,111 @@ template <int Length, bool Signed>
   return read_one_length<Length, Signed>(q, most, out);
 }
 
+// The value of eight digits, the first in the low byte, from a word whose
+// bytes hold them in their low four bits and nothing else: three
+// multiplications add neighbours, pairs, then quads, each in place.
+[[nodiscard]] constexpr std::uint64_t eight_digit_nibbles(std::uint64_t x) noexcept {
+  x = (x * (10 << 8 | 1)) >> 8 & 0x00FF00FF00FF00FFU;
+  x = (x * (100 << 16 | 1)) >> 16 & 0x0000FFFF0000FFFFU;
+  return (x * (std::uint64_t{10000} << 32 | 1)) >> 32;
+}
+
+// For a number of n digits (the index), the masks of the digits' low four
+// bits in the ten bytes that end with its last digit: the last eight bytes'
+// word, then the first two's. The bytes before its first digit are cleared.
+struct ten_place_masks {
+  std::array<std::array<std::uint64_t, 2>, 11> masks{};
+
+  constexpr ten_place_masks() {
+    for (int n = 1; n <= 10; ++n) {
+      for (int place = 10 - n; place < 10; ++place) {
+        const int shift = 8 * (place < 2 ? place : place - 2);
+        masks[static_cast<std::size_t>(n)][place < 2 ? 1 : 0] |= std::uint64_t{0x0F} << shift;
+      }
+    }
+  }
+};
+
+inline constexpr ten_place_masks ten_place_mask_table;
+
+// Numbers of one to ten digits behind an optional sign, in any order of
+// lengths, with any spaces (or a sign) between them: each one's end is found
+// from the two words at its start, and its digits are converted from the
+// words that end there, without a branch on its length, so that no number
+// waits for more than its start. Takes at most `most` of them from `taken`
+// (the start of the data or the end of a number) on, moving `taken` to the
+// end of the last one. False at a number that the one-at-a-time reader must
+// take: no digit, more than ten digits, out of range, or digits that reach
+// `end`. Reads from nine bytes before a number to sixteen after its start.
+template <between_runs Between>
+[[gnu::noinline]] inline bool read_numbers(const char*& taken, const char* end, std::int64_t most,
+                                           std::int32_t*& out) {
+  // Copies, which the stores of values cannot alias.
+  const char* last_end = taken;
+  std::int32_t* to = out;
+  const char* p = taken;
+  while (is_space(static_cast<unsigned char>(*p)))  // *end is no space
+    ++p;
+  while (most > 0) {
+    const std::uint64_t first = load8(p);
+    const std::uint64_t second = load8(p + 8);
+    const std::uint64_t lead = first & 0xFF;
+    const std::uint64_t negative = lead == '-';
+    const std::uint64_t sign = static_cast<std::uint64_t>(((lead - '+') & ~std::uint64_t{2}) == 0);
+    // Where the first byte after the first is no digit: the end, behind a
+    // sign or a digit, that the first byte must be.
+    const std::uint64_t others = non_digits(first);
+    const std::uint64_t after_first = others & ~std::uint64_t{0x80};
+    const int length = after_first != 0 ? std::countr_zero(after_first) / 8
+                                        : 8 + std::countr_zero(non_digits(second)) / 8;
+    const int digits = length - static_cast<int>(sign);
+    const char* const number_end = p + length;
+    if (static_cast<unsigned>(digits - 1) >= 10 || (others & 0x80) >> 7 != sign ||
+        number_end >= end) [[unlikely]] {
+      // More than one byte of space before a number: skip the rest.
+      if (!is_space(static_cast<unsigned char>(*p))) break;
+      while (is_space(static_cast<unsigned char>(*p)))
+        ++p;
+      continue;
+    }
+    if constexpr (Between == between_runs::packed_only) {
+      if (is_space(static_cast<unsigned char>(*number_end))) break;
+    }
+    const auto& masks = ten_place_mask_table.masks[static_cast<std::size_t>(digits)];
+    const std::uint64_t last_eight = load8(number_end - 8) & masks[0];
+    const std::uint64_t first_two = load8(number_end - 10) & masks[1];
+    const std::uint64_t magnitude =
+        ((first_two * (10 << 8 | 1)) >> 8 & 0xFF) * 100000000U + eight_digit_nibbles(last_eight);
+    if (!apply_sign(magnitude, negative, *to)) break;
+    ++to;
+    --most;
+    last_end = number_end;
+    // One byte of space, as most text has; a sign, as packed text has; the
+    // next turn stops at anything else.
+    p = number_end + 1;
+    if (!is_space(static_cast<unsigned char>(*number_end))) [[unlikely]] {
+      p = number_end;
+    }
+  }
+  taken = last_end;
+  out = to;
+  return most == 0;
+}
+
 }  // namespace detail
 
-// Reads runs of numbers of up to eight digits, each behind one byte of space,
-// from `pos` (the start of the data or the end of a number), up to `count`,
-// handing each to sink(value). Leaves everything else, from the end of the
-// last number taken, to the one-at-a-time reader, and stops at `end`, past
-// which it reads no more than short_parse_overread bytes. Returns how many
-// numbers (turns, with blocks) the caller should let pass before it calls again: short_run_retry if
-// it found no run where the data showed enough to tell, or a run too short
-// to pay; else 1.
-template <class Sink>
+// Reads numbers from `pos` (the start of the data or the end of a number), up
+// to `count`, handing each to sink(value): runs of numbers of up to eight
+// digits, each behind one byte of space, by the run, and between runs, or
+// where runs are too short to pay, numbers of up to ten digits one after
+// another (detail::read_numbers; those of `Between`). Leaves everything else, from the end of
+// the last number taken, to the one-at-a-time reader, and stops at `end`,
+// past which it reads no more than short_parse_overread bytes; it may read
+// the nine bytes before `pos`. Returns how many numbers (turns, with
+// blocks) the caller should let pass before it calls again: short_run_retry
+// if it took none, or only a run too short to pay, where the data showed
+// enough to tell; else 1.
+template <between_runs Between = between_runs::every_number, class Sink>
 [[gnu::always_inline]] inline std::int64_t read_short_runs(char*& pos, const char* end,
                                                            std::int64_t& count, Sink& sink) {
   constexpr int batch = static_cast<int>(append_batch);
@@ -132,20 +234,34 @@ template <class Sink>
   std::int32_t* out = values;
   const std::int64_t wanted = count;
   const char* taken = pos;  // where the last number taken ends
+  // Whether the last look found no run or one too short to pay: then numbers
+  // of any length fill the batch, and the next batch looks for a run again.
+  bool any_length = false;
+  std::int64_t run = 0;  // the numbers of the last run
   bool short_stop = false;
   while (count > 0) {
-    // One space before the number, unless the data starts with it (*end is no space).
-    const char* const start = taken + (is_space(static_cast<unsigned char>(*taken)) ? 1 : 0);
-    const char* const digits = detail::split_sign(start).digits;
-    const int length = std::countr_zero(detail::non_digits(detail::load8(digits))) / 8;
-    // Most other numbers fail here, before a run is set up for them.
-    if (length == 0 || !is_space(static_cast<unsigned char>(digits[length]))) break;
-    const bool sign = digits != start;
-    const char* next = start;
     std::int32_t* const before = out;
     const std::int64_t room = values + batch - out;
     const std::int64_t most = count < room ? count : room;
-    switch (length + (sign ? 9 : 0)) {
+    if (any_length) {
+      const bool more = detail::read_numbers<Between>(taken, end, most, out);
+      count -= out - before;
+      if (!more) {
+        // Runs too short to pay, and nothing after them: as if nothing were found.
+        short_stop = out == before && run > 0 && run < short_run_least;
+        break;
+      }
+      any_length = false;
+    } else {
+      // One space before the number, unless the data starts with it (*end is no space).
+      const char* const start = taken + (is_space(static_cast<unsigned char>(*taken)) ? 1 : 0);
+      const char* const digits = detail::split_sign(start).digits;
+      const int length = std::countr_zero(detail::non_digits(detail::load8(digits))) / 8;
+      const bool sign = digits != start;
+      const char* next = start;
+      // Most other numbers fail the test of the space, before a run is set up for them.
+      if (length != 0 && is_space(static_cast<unsigned char>(digits[length]))) {
+        switch (length + (sign ? 9 : 0)) {
 #define RUNNER_UP_RUN_CASE(length)                                    \
   case length:                                                        \
     next = detail::read_run_of<length, false>(start, end, most, out); \
@@ -153,30 +269,29 @@ template <class Sink>
   case length + 9:                                                    \
     next = detail::read_run_of<length, true>(start, end, most, out);  \
     break;
-      RUNNER_UP_RUN_CASE(1)
-      RUNNER_UP_RUN_CASE(2)
-      RUNNER_UP_RUN_CASE(3)
-      RUNNER_UP_RUN_CASE(4)
-      RUNNER_UP_RUN_CASE(5)
-      RUNNER_UP_RUN_CASE(6)
-      RUNNER_UP_RUN_CASE(7)
-      RUNNER_UP_RUN_CASE(8)
+          RUNNER_UP_RUN_CASE(1)
+          RUNNER_UP_RUN_CASE(2)
+          RUNNER_UP_RUN_CASE(3)
+          RUNNER_UP_RUN_CASE(4)
+          RUNNER_UP_RUN_CASE(5)
+          RUNNER_UP_RUN_CASE(6)
+          RUNNER_UP_RUN_CASE(7)
+          RUNNER_UP_RUN_CASE(8)
 #undef RUNNER_UP_RUN_CASE
-      default:
-        break;
+          default:
+            break;
+        }
+      }
+      if (next != start) taken = next - 1;
+      run = out - before;
+      count -= run;
+      // Lengths or signs that change from number to number: each run would
+      // cost more than it saves.
+      any_length = run < short_run_least;
     }
-    if (next == start) break;  // not one number of a run
-    taken = next - 1;
-    const std::int64_t run = out - before;
-    count -= run;
     if (out == values + batch) {
       hand_over_many(sink, values, batch);
       out = values;
-    } else if (run < short_run_least && next + max_run_stride < end) {
-      // Lengths or signs that change from number to number: each run would
-      // cost more than it saves. Leave them to the one-at-a-time reader.
-      short_stop = true;
-      break;
     }
   }
   if (out != values) hand_over_many(sink, values, static_cast<int>(out - values));
@@ -184,7 +299,7 @@ template <class Sink>
   // Near the end of the data, a number may only seem not to fit: it may go on
   // in the next bytes. Nothing is judged there.
   const bool judged = end - taken > max_run_stride;
-  return short_stop || (count == wanted && judged) ? short_run_retry : 1;
+  return (short_stop || count == wanted) && judged ? short_run_retry : 1;
 }
 
 }  // namespace runner_up
