@@ -176,9 +176,14 @@ INSTANTIATE_TEST_SUITE_P(
         run_case{"1 2 3", 0, 100, 2}, run_case{"1 2 3 4 5 6 7 8 9 ", 0, 5, 5},
         run_case{"1 2 3 4 5 6 7 8 9 ", 0, 4, 4},
         run_case{"1 2 3 4 5 6 7 8 9 ", 0, 0, 0, short_run_retry}, run_case{"", 0, 10, 0},
-        // Anything but one space after a number ends the run there; between
-        // runs, more spaces are skipped, and other text ends the call.
-        run_case{"1 2\r\n3 4 ", 0, 100, 4}, run_case{"1 2\r\n3 4 ", 0, 100, 2, 1, true},
+        // Anything but one space after a number, the first number's kind of
+        // space, ends the run there; between runs, more spaces are skipped,
+        // and other text ends the call.
+        run_case{"1 2 3 4 5\n6\n7\n8\n9\n", 0, 100, 9, 1, true},
+        run_case{"12345678\t12345678\t-1\t12345678\t12345678\t12345678\t12345678 1 ", 0, 100, 2,
+                 short_run_retry, true},
+        run_case{"12345678\t12345678\t12345678\t12345678\t12345678 1 ", 0, 100, 6, 1, true},
+        run_case{"1 2\r\n3 4 ", 0, 100, 4}, run_case{"1 2\r\n3 4 ", 0, 100, 1, 1, true},
         run_case{"1 2 3 4 5 6 7 8 x", 0, 100, 8}, run_case{"1 2 3 4 5 6 7 8x 9 ", 0, 100, 8},
         run_case{"1 2 3 4 5 6 7 8x 9 ", 0, 100, 8, 1, true}, run_case{"5 6 \xB5 7 ", 0, 100, 2},
         run_case{"1\x80 2 ", 0, 100, 1}, run_case{"1\x80 2 ", 0, 100, 1, 1, true},

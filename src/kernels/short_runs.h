@@ -52,13 +52,27 @@ enum class between_runs { every_number, packed_only };
 namespace detail {
 
 // Numbers of exactly Length digits, behind a sign if Signed, each followed by
-// one space: `stride` bytes apart, so that where each starts is known without
-// reading the one before it. Takes at most `most` of them from p on and
-// returns where the first that does not fit begins.
+// the byte of space that follows the first: `stride` bytes apart, so that
+// where each starts is known without reading the one before it. Takes at most
+// `most` of them from p on and returns where the first that does not fit
+// begins.
 template <int Length, bool Signed>
 [[gnu::always_inline]] inline const char* read_one_length(const char* p, std::int64_t most,
                                                           std::int32_t*& out) {
   constexpr int stride = Length + (Signed ? 1 : 0) + 1;
+  // Where the word holds the space too, one test takes it with the digits:
+  // after the xor, digits are 0..9 and the space 0, and the sums flag
+  // anything else without a carry from byte to byte (as in non_digits).
+  constexpr bool space_in_word = Length < 8;
+  const std::uint64_t space = static_cast<unsigned char>(p[stride - 1]);
+  constexpr std::uint64_t digit_bytes = (low_bytes(Length) >> 7) * 0xFF;
+  constexpr int space_at = 8 * (Length % 8);
+  const std::uint64_t expected =
+      (0x3030303030303030U & digit_bytes) | (space_in_word ? space << space_at : 0);
+  constexpr std::uint64_t adds =
+      (0x7676767676767676U & digit_bytes) | (space_in_word ? std::uint64_t{0x7F} << space_at : 0);
+  constexpr std::uint64_t tested = low_bytes(Length + (space_in_word ? 1 : 0));
+  if (!is_space(static_cast<unsigned char>(space))) return p;
   for (; most > 0; --most, p += stride) {
     std::uint64_t negative = 0;
     if constexpr (Signed) {
@@ -66,12 +80,13 @@ template <int Length, bool Signed>
       if ((negative | static_cast<std::uint64_t>(p[0] == '+')) == 0) break;
     }
     const char* const digits = p + (Signed ? 1 : 0);
-    const std::uint64_t word = load8(digits);
-    if ((non_digits(word) & low_bytes(Length)) != 0 ||
-        !is_space(static_cast<unsigned char>(digits[Length])))
-      break;
+    const std::uint64_t values = load8(digits) ^ expected;
+    if (((((values & 0x7F7F7F7F7F7F7F7FU) + adds) | values) & tested) != 0) break;
+    if constexpr (!space_in_word) {
+      if (!is_space(static_cast<unsigned char>(digits[Length]))) break;
+    }
     // The digits at the top of the word, zeros (leading zero digits) below.
-    const std::uint64_t aligned = (word ^ 0x3030303030303030U) << (8 * (8 - Length));
+    const std::uint64_t aligned = values << (8 * (8 - Length));
     std::uint64_t magnitude = 0;
     if constexpr (Length <= 4) {
       magnitude = four_digits(static_cast<std::uint32_t>(aligned >> 32));
@@ -159,8 +174,8 @@ inline constexpr ten_place_masks ten_place_mask_table;
 // take: no digit, more than ten digits, out of range, or digits that reach
 // `end`. Reads from nine bytes before a number to sixteen after its start.
 template <between_runs Between>
-[[gnu::noinline]] inline bool read_numbers(const char*& taken, const char* end, std::int64_t most,
-                                           std::int32_t*& out) {
+[[gnu::always_inline]] inline bool read_numbers(const char*& taken, const char* end,
+                                                std::int64_t most, std::int32_t*& out) {
   // Copies, which the stores of values cannot alias.
   const char* last_end = taken;
   std::int32_t* to = out;
@@ -189,8 +204,11 @@ template <between_runs Between>
         ++p;
       continue;
     }
+    // One byte of space after the number, as most text has, or a sign, as
+    // packed text has; the next turn stops at anything else.
+    const bool spaced = is_space(static_cast<unsigned char>(*number_end));
     if constexpr (Between == between_runs::packed_only) {
-      if (is_space(static_cast<unsigned char>(*number_end))) break;
+      if (spaced) break;
     }
     const auto& masks = ten_place_mask_table.masks[static_cast<std::size_t>(digits)];
     const std::uint64_t last_eight = load8(number_end - 8) & masks[0];
@@ -201,11 +219,9 @@ template <between_runs Between>
     ++to;
     --most;
     last_end = number_end;
-    // One byte of space, as most text has; a sign, as packed text has; the
-    // next turn stops at anything else.
-    p = number_end + 1;
-    if (!is_space(static_cast<unsigned char>(*number_end))) [[unlikely]] {
-      p = number_end;
+    p = number_end;
+    if constexpr (Between == between_runs::every_number) {
+      if (spaced) ++p;
     }
   }
   taken = last_end;
