@@ -51,6 +51,14 @@ enum class between_runs { every_number, packed_only };
 
 namespace detail {
 
+// The value of eight digit values 0..9, the first in the low byte: three
+// multiplications add neighbours, pairs, then quads, each in place.
+[[nodiscard]] constexpr std::uint64_t eight_digit_nibbles(std::uint64_t x) noexcept {
+  x = (x * (10 << 8 | 1)) >> 8 & 0x00FF00FF00FF00FFU;
+  x = (x * (100 << 16 | 1)) >> 16 & 0x0000FFFF0000FFFFU;
+  return (x * (std::uint64_t{10000} << 32 | 1)) >> 32;
+}
+
 // Numbers of exactly Length digits, behind a sign if Signed, each followed by
 // the byte of space that follows the first: `stride` bytes apart, so that
 // where each starts is known without reading the one before it. Takes at most
@@ -137,15 +145,6 @@ template <int Length, bool Signed>
   return read_one_length<Length, Signed>(q, most, out);
 }
 
-// The value of eight digits, the first in the low byte, from a word whose
-// bytes hold them in their low four bits and nothing else: three
-// multiplications add neighbours, pairs, then quads, each in place.
-[[nodiscard]] constexpr std::uint64_t eight_digit_nibbles(std::uint64_t x) noexcept {
-  x = (x * (10 << 8 | 1)) >> 8 & 0x00FF00FF00FF00FFU;
-  x = (x * (100 << 16 | 1)) >> 16 & 0x0000FFFF0000FFFFU;
-  return (x * (std::uint64_t{10000} << 32 | 1)) >> 32;
-}
-
 // For a number of n digits (the index), the masks of the digits' low four
 // bits in the ten bytes that end with its last digit: the last eight bytes'
 // word, then the first two's. The bytes before its first digit are cleared.
@@ -164,40 +163,68 @@ struct ten_place_masks {
 
 inline constexpr ten_place_masks ten_place_mask_table;
 
+// What the first byte of a number adds to the count of the bytes up to its
+// first non-digit after it, for the count of its digits: nothing for a digit,
+// -1 for a sign, and more than the longest number for anything else; and
+// whether it is a minus.
+// Where read_numbers stopped: the end of the last number taken, and the end
+// of the values written.
+struct numbers_read {
+  const char* taken;
+  std::int32_t* out;
+};
+
+struct lead_class {
+  std::int8_t digits;
+  std::uint8_t negative;
+};
+
+struct lead_class_table {
+  std::array<lead_class, 256> of{};
+
+  constexpr lead_class_table() {
+    for (int c = 0; c < 256; ++c) {
+      const bool sign = c == '+' || c == '-';
+      of[static_cast<std::size_t>(c)] = {
+          static_cast<std::int8_t>(is_digit(static_cast<unsigned char>(c)) ? 0
+                                   : sign                                  ? -1
+                                                                           : 64),
+          static_cast<std::uint8_t>(c == '-' ? 1 : 0)};
+    }
+  }
+};
+
+inline constexpr lead_class_table lead_classes;
+
 // Numbers of one to ten digits behind an optional sign, in any order of
 // lengths, with any spaces (or a sign) between them: each one's end is found
 // from the two words at its start, and its digits are converted from the
 // words that end there, without a branch on its length, so that no number
 // waits for more than its start. Takes at most `most` of them from `taken`
-// (the start of the data or the end of a number) on, moving `taken` to the
-// end of the last one. False at a number that the one-at-a-time reader must
-// take: no digit, more than ten digits, out of range, or digits that reach
-// `end`. Reads from nine bytes before a number to sixteen after its start.
+// (the start of the data or the end of a number) on, and stops early at a
+// number that the one-at-a-time reader must take: no digit, more than ten
+// digits, out of range, or digits that reach `end`. Out of line, so that its
+// loop has the registers to itself. Reads from nine bytes before a number to sixteen after its
+// start.
 template <between_runs Between>
-[[gnu::always_inline]] inline bool read_numbers(const char*& taken, const char* end,
-                                                std::int64_t most, std::int32_t*& out) {
-  // Copies, which the stores of values cannot alias.
-  const char* last_end = taken;
-  std::int32_t* to = out;
+[[gnu::noinline]] inline numbers_read read_numbers(const char* taken, const char* end,
+                                                   std::int64_t most, std::int32_t* out) {
   const char* p = taken;
   while (is_space(static_cast<unsigned char>(*p)))  // *end is no space
     ++p;
   while (most > 0) {
     const std::uint64_t first = load8(p);
     const std::uint64_t second = load8(p + 8);
-    const std::uint64_t lead = first & 0xFF;
-    const std::uint64_t negative = lead == '-';
-    const std::uint64_t sign = static_cast<std::uint64_t>(((lead - '+') & ~std::uint64_t{2}) == 0);
+    const lead_class lead = lead_classes.of[first & 0xFF];
     // Where the first byte after the first is no digit: the end, behind a
     // sign or a digit, that the first byte must be.
-    const std::uint64_t others = non_digits(first);
-    const std::uint64_t after_first = others & ~std::uint64_t{0x80};
+    const std::uint64_t after_first = non_digits(first) & ~std::uint64_t{0x80};
     const int length = after_first != 0 ? std::countr_zero(after_first) / 8
                                         : 8 + std::countr_zero(non_digits(second)) / 8;
-    const int digits = length - static_cast<int>(sign);
+    const int digits = length + lead.digits;
+    const std::uint64_t negative = lead.negative;
     const char* const number_end = p + length;
-    if (static_cast<unsigned>(digits - 1) >= 10 || (others & 0x80) >> 7 != sign ||
-        number_end >= end) [[unlikely]] {
+    if (static_cast<unsigned>(digits - 1) >= 10 || number_end >= end) [[unlikely]] {
       // More than one byte of space before a number: skip the rest.
       if (!is_space(static_cast<unsigned char>(*p))) break;
       while (is_space(static_cast<unsigned char>(*p)))
@@ -215,18 +242,16 @@ template <between_runs Between>
     const std::uint64_t first_two = load8(number_end - 10) & masks[1];
     const std::uint64_t magnitude =
         ((first_two * (10 << 8 | 1)) >> 8 & 0xFF) * 100000000U + eight_digit_nibbles(last_eight);
-    if (!apply_sign(magnitude, negative, *to)) break;
-    ++to;
+    if (!apply_sign(magnitude, negative, *out)) break;
+    ++out;
     --most;
-    last_end = number_end;
+    taken = number_end;
     p = number_end;
     if constexpr (Between == between_runs::every_number) {
       if (spaced) ++p;
     }
   }
-  taken = last_end;
-  out = to;
-  return most == 0;
+  return {taken, out};
 }
 
 }  // namespace detail
@@ -260,9 +285,11 @@ template <between_runs Between = between_runs::every_number, class Sink>
     const std::int64_t room = values + batch - out;
     const std::int64_t most = count < room ? count : room;
     if (any_length) {
-      const bool more = detail::read_numbers<Between>(taken, end, most, out);
+      const detail::numbers_read read = detail::read_numbers<Between>(taken, end, most, out);
+      taken = read.taken;
+      out = read.out;
       count -= out - before;
-      if (!more) {
+      if (out - before < most) {
         // Runs too short to pay, and nothing after them: as if nothing were found.
         short_stop = out == before && run > 0 && run < short_run_least;
         break;
