@@ -184,6 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
                  short_run_retry, true},
         run_case{"12345678\t12345678\t12345678\t12345678\t12345678 1 ", 0, 100, 6, 1, true},
         run_case{"1 2\r\n3 4 ", 0, 100, 4}, run_case{"1 2\r\n3 4 ", 0, 100, 1, 1, true},
+        run_case{"1 2 3 4 5x6x7x8x 9 ", 0, 100, 5},
+        run_case{"1 2 3 4 5x6x7x8x 9 ", 0, 100, 5, 1, true},
         run_case{"1 2 3 4 5 6 7 8 x", 0, 100, 8}, run_case{"1 2 3 4 5 6 7 8x 9 ", 0, 100, 8},
         run_case{"1 2 3 4 5 6 7 8x 9 ", 0, 100, 8, 1, true}, run_case{"5 6 \xB5 7 ", 0, 100, 2},
         run_case{"1\x80 2 ", 0, 100, 1}, run_case{"1\x80 2 ", 0, 100, 1, 1, true},
@@ -202,6 +204,90 @@ INSTANTIATE_TEST_SUITE_P(
         // More than one batch of values.
         run_case{repeated("3", 1000), 0, 2000, 1000},
         run_case{repeated("-1234", 700), 0, 2000, 700}));
+
+// Reads text from its start with read_short_runs, as from a reader's buffer:
+// the numbers taken, and where it stopped.
+struct runs_result {
+  std::vector<std::int32_t> values;
+  std::size_t stop;
+};
+
+runs_result runs_of(const std::string& text, between_runs between) {
+  constexpr std::size_t front = 16;
+  std::string buffer =
+      std::string(front, '9') + text + '\0' + std::string(short_parse_overread + 8, '9');
+  char* pos = buffer.data() + front;
+  const char* const end = pos + text.size();
+  runs_result r;
+  std::int64_t count = 1000;
+  auto sink = [&r](std::int32_t v) { r.values.push_back(v); };
+  if (between == between_runs::packed_only) {
+    read_short_runs<between_runs::packed_only>(pos, end, count, sink);
+  } else {
+    read_short_runs(pos, end, count, sink);
+  }
+  r.stop = static_cast<std::size_t>(pos - buffer.data()) - front;
+  return r;
+}
+
+// Every length and sign between runs, each number at every place from the
+// start of the data and from its end (the words around a number, and reads
+// before the data's start): taken exactly as the one-at-a-time reader reads
+// it, or left to it when its digits reach the end.
+TEST(ShortRuns, NumbersBetweenRunsAtEveryPlace) {
+  for (const std::string number : {"7", "-7", "+42", "-305", "60000", "+123456", "-9999999",
+                                   "12345678", "-87654321", "123456789", "+987654321", "-100000000",
+                                   "1000000000", "2147483647", "-2147483648", "+0000000001"}) {
+    for (const char* after : {"\n", " ", "+5", "-5", "x"}) {
+      for (std::size_t place = 0; place < 20; ++place) {
+        // Numbers of changing lengths before it, which no run takes.
+        std::string text;
+        for (std::size_t i = 0; text.size() + 3 < place; ++i)
+          text += i % 2 == 0 ? "8 " : "-1 ";
+        text += std::string(place - text.size(), ' ');
+        const std::size_t at = text.size();
+        text += number + after;
+        const std::vector<std::int32_t> all = testing::read_all(text + " ").values;
+        const runs_result r = runs_of(text, between_runs::every_number);
+        const std::string where = number + after + " at " + std::to_string(place);
+        // The number and all before it are taken; what follows it touches the end.
+        const auto taken =
+            static_cast<std::ptrdiff_t>(all.size()) - (after[0] == '+' || after[0] == '-' ? 1 : 0);
+        ASSERT_EQ(r.values, std::vector<std::int32_t>(all.begin(), all.begin() + taken)) << where;
+        EXPECT_EQ(r.stop, at + number.size()) << where;
+        // At the end of the data the number may go on: the runs leave it.
+        const runs_result cut =
+            runs_of(text.substr(0, at + number.size()), between_runs::every_number);
+        ASSERT_EQ(static_cast<std::ptrdiff_t>(cut.values.size()), taken - 1)
+            << where << ", at the end";
+        if (number[0] != '+' && number[0] != '-') continue;
+        // The same in packed text, which a kernel with blocks leaves to the runs:
+        // all of it but a number that a space follows.
+        std::string packed;
+        for (std::size_t i = 0; packed.size() + 2 <= place; ++i)
+          packed += i % 2 == 0 ? "+8" : "-1";
+        const std::size_t packed_at = packed.size();
+        packed += number + after;
+        const std::vector<std::int32_t> packed_all = testing::read_all(packed + " ").values;
+        const bool sign_after = after[0] == '+' || after[0] == '-';
+        for (const between_runs between : {between_runs::every_number, between_runs::packed_only}) {
+          // As the first number, of up to eight digits, it starts a run, which takes it.
+          const bool left_to_blocks = between == between_runs::packed_only &&
+                                      is_space(static_cast<unsigned char>(after[0])) &&
+                                      (packed_at > 0 || number.size() > 9);
+          const runs_result q = runs_of(packed, between);
+          const auto left = static_cast<std::ptrdiff_t>(packed_all.size()) -
+                            (sign_after || left_to_blocks ? 1 : 0);
+          ASSERT_EQ(q.values,
+                    std::vector<std::int32_t>(packed_all.begin(), packed_all.begin() + left))
+              << where << ", packed";
+          EXPECT_EQ(q.stop, left_to_blocks ? packed_at : packed_at + number.size())
+              << where << ", packed";
+        }
+      }
+    }
+  }
+}
 
 // A sink that notes how its values come: in batches from the runs, or one by one.
 struct counting_sink {
