@@ -210,8 +210,6 @@ template <between_runs Between>
 [[gnu::noinline]] inline numbers_read read_numbers(const char* taken, const char* end,
                                                    std::int64_t most, std::int32_t* out) {
   const char* p = taken;
-  while (is_space(static_cast<unsigned char>(*p)))  // *end is no space
-    ++p;
   while (most > 0) {
     const std::uint64_t first = load8(p);
     const std::uint64_t second = load8(p + 8);
@@ -225,7 +223,8 @@ template <between_runs Between>
     const std::uint64_t negative = lead.negative;
     const char* const number_end = p + length;
     if (static_cast<unsigned>(digits - 1) >= 10 || number_end >= end) [[unlikely]] {
-      // More than one byte of space before a number: skip the rest.
+      // Space before a number, other than the one byte after the last: skip
+      // it (*end is no space).
       if (!is_space(static_cast<unsigned char>(*p))) break;
       while (is_space(static_cast<unsigned char>(*p)))
         ++p;
@@ -260,13 +259,13 @@ template <between_runs Between>
 // to `count`, handing each to sink(value): runs of numbers of up to eight
 // digits, each behind one byte of space, by the run, and between runs, or
 // where runs are too short to pay, numbers of up to ten digits one after
-// another (detail::read_numbers; those of `Between`). Leaves everything else, from the end of
-// the last number taken, to the one-at-a-time reader, and stops at `end`,
-// past which it reads no more than short_parse_overread bytes; it may read
-// the nine bytes before `pos`. Returns how many numbers (turns, with
-// blocks) the caller should let pass before it calls again: short_run_retry
-// if it took none, or only a run too short to pay, where the data showed
-// enough to tell; else 1.
+// another (detail::read_numbers; those of `Between`). Leaves everything
+// else, from the end of the last number taken, to the one-at-a-time reader,
+// and stops at `end`, past which it reads no more than short_parse_overread
+// bytes; it may read the nine bytes before `pos`. Returns how many numbers
+// (turns, with blocks) the caller should let pass before it calls again:
+// short_run_retry if it took none, or only a run too short to pay, where the
+// data showed enough to tell; else 1.
 template <between_runs Between = between_runs::every_number, class Sink>
 [[gnu::always_inline]] inline std::int64_t read_short_runs(char*& pos, const char* end,
                                                            std::int64_t& count, Sink& sink) {
