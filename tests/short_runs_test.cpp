@@ -145,6 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
         run_case{"+2147483647 -2147483648 ", 0, 100, 2},
         // Eleven digits, or ten behind a leading zero, are the one-at-a-time reader's.
         run_case{"5 12345678901 ", 0, 100, 1, short_run_retry},
+        run_case{"5 10000000000 ", 0, 100, 1, short_run_retry},
+        run_case{"5 -00000000001 ", 0, 100, 1, short_run_retry},
         run_case{"5 -01234567890 ", 0, 100, 1, short_run_retry},
         run_case{"-0123456789 ", 0, 100, 1},
         // Packed text: a sign ends a number and starts the next.

@@ -147,13 +147,15 @@ template <int Length, bool Signed>
 
 // For a number of n digits (the index), the masks of the digits' low four
 // bits in the ten bytes that end with its last digit: the last eight bytes'
-// word, then the first two's. The bytes before its first digit are cleared.
+// word, then the first two's. The bytes before its first digit are cleared;
+// of a longer number, its last ten are kept, as many as a count of sixteen
+// bytes may find, so that only the test of its length keeps it out.
 struct ten_place_masks {
-  std::array<std::array<std::uint64_t, 2>, 11> masks{};
+  std::array<std::array<std::uint64_t, 2>, 17> masks{};
 
   constexpr ten_place_masks() {
-    for (int n = 1; n <= 10; ++n) {
-      for (int place = 10 - n; place < 10; ++place) {
+    for (int n = 1; n <= 16; ++n) {
+      for (int place = n < 10 ? 10 - n : 0; place < 10; ++place) {
         const int shift = 8 * (place < 2 ? place : place - 2);
         masks[static_cast<std::size_t>(n)][place < 2 ? 1 : 0] |= std::uint64_t{0x0F} << shift;
       }
@@ -163,16 +165,17 @@ struct ten_place_masks {
 
 inline constexpr ten_place_masks ten_place_mask_table;
 
-// What the first byte of a number adds to the count of the bytes up to its
-// first non-digit after it, for the count of its digits: nothing for a digit,
-// -1 for a sign, and more than the longest number for anything else; and
-// whether it is a minus.
 // Where read_numbers stopped: the end of the last number taken, and the end
 // of the values written.
 struct numbers_read {
   const char* taken;
   std::int32_t* out;
 };
+
+// What the first byte of a number adds to the count of the bytes up to its
+// first non-digit after it, for the count of its digits: nothing for a digit,
+// -1 for a sign, and more than the longest number for anything else; and
+// whether it is a minus.
 
 struct lead_class {
   std::int8_t digits;
