@@ -186,6 +186,10 @@ INSTANTIATE_TEST_SUITE_P(
                  short_run_retry, true},
         run_case{"12345678\t12345678\t12345678\t12345678\t12345678 1 ", 0, 100, 6, 1, true},
         run_case{"1 2\r\n3 4 ", 0, 100, 4}, run_case{"1 2\r\n3 4 ", 0, 100, 1, 1, true},
+        run_case{"1 2 3 4 5#6 7 8 ", 0, 100, 5},
+        run_case{"12\n34\n56\n78\n90\x08"
+                 "12\n",
+                 0, 100, 5},
         run_case{"1 2 3 4 5x6x7x8x 9 ", 0, 100, 5},
         run_case{"1 2 3 4 5x6x7x8x 9 ", 0, 100, 5, 1, true},
         run_case{"1 2 3 4 5 6 7 8 x", 0, 100, 8}, run_case{"1 2 3 4 5 6 7 8x 9 ", 0, 100, 8},
