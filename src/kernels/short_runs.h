@@ -40,6 +40,10 @@ inline constexpr std::int64_t short_run_retry = 64;
 // length for the rest of the batch.
 inline constexpr std::int64_t short_run_least = 4;
 
+// How many bytes before the data read_short_runs may read: a reader's
+// front padding must hold them.
+inline constexpr std::size_t short_runs_reach_back = 9;
+
 // The most bytes that a number of a run and its space take, and one more.
 inline constexpr std::ptrdiff_t max_run_stride = 11;
 
@@ -207,8 +211,8 @@ inline constexpr lead_class_table lead_classes;
 // (the start of the data or the end of a number) on, and stops early at a
 // number that the one-at-a-time reader must take: no digit, more than ten
 // digits, out of range, or digits that reach `end`. Out of line, so that its
-// loop has the registers to itself. Reads from nine bytes before a number to sixteen after its
-// start.
+// loop has the registers to itself. Reads from short_runs_reach_back bytes
+// before a number to sixteen after its start.
 template <between_runs Between>
 [[gnu::noinline]] inline numbers_read read_numbers(const char* taken, const char* end,
                                                    std::int64_t most, std::int32_t* out) {
@@ -265,10 +269,10 @@ template <between_runs Between>
 // another (detail::read_numbers; those of `Between`). Leaves everything
 // else, from the end of the last number taken, to the one-at-a-time reader,
 // and stops at `end`, past which it reads no more than short_parse_overread
-// bytes; it may read the nine bytes before `pos`. Returns how many numbers
-// (turns, with blocks) the caller should let pass before it calls again:
-// short_run_retry if it took none, or only a run too short to pay, where the
-// data showed enough to tell; else 1.
+// bytes; it may read short_runs_reach_back bytes before `pos`. Returns how
+// many numbers (turns, with blocks) the caller should let pass before it
+// calls again: short_run_retry if it took none, or only a run too short to
+// pay, where the data showed enough to tell; else 1.
 template <between_runs Between = between_runs::every_number, class Sink>
 [[gnu::always_inline]] inline std::int64_t read_short_runs(char*& pos, const char* end,
                                                            std::int64_t& count, Sink& sink) {
