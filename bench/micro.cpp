@@ -29,14 +29,16 @@ struct sample {
   std::int64_t sum = 0;
 };
 
-// Numbers of exactly `digits` digits (1 to 10, within int32), one per line.
+// Numbers of exactly `digits` digits (1 to 10, within int32), one per line;
+// for 0 digits, over the whole int32 range, most of them of nine or ten
+// digits and some shorter, as the int32 inputs of bench/run.py have them.
 sample make_sample(int digits, signs mix) {
   std::mt19937_64 rng(static_cast<std::uint64_t>(digits) * 31 + static_cast<std::uint64_t>(mix));
   std::int64_t low = 1;
   for (int i = 1; i < digits; ++i)
     low *= 10;
-  const std::int64_t high = digits == 10 ? 2147483647 : low * 10 - 1;
-  std::uniform_int_distribution<std::int64_t> magnitude(digits == 1 ? 0 : low, high);
+  const std::int64_t high = digits == 10 || digits == 0 ? 2147483647 : low * 10 - 1;
+  std::uniform_int_distribution<std::int64_t> magnitude(digits <= 1 ? 0 : low, high);
   sample s;
   for (; s.text.size() < (std::size_t{8} << 20); ++s.count) {
     const bool negative = mix == signs::negative || (mix == signs::mixed && (rng() & 1) != 0);
@@ -107,11 +109,11 @@ void BM_read(benchmark::State& state) {
 }
 
 void reader_args(benchmark::internal::Benchmark* b) {
-  for (const int digits : {1, 4, 7, 10}) {
+  for (const int digits : {1, 4, 7, 10, 0}) {
     for (const int mix : {0, 1, 2})
       b->Args({digits, mix});
   }
-  b->ArgNames({"digits", "signs(+,-,mixed)"});
+  b->ArgNames({"digits(0:any)", "signs(+,-,mixed)"});
 }
 
 BENCHMARK(BM_read<read_sum_from_chars>)->Name("read/from_chars")->Apply(reader_args);

@@ -68,14 +68,16 @@ std::vector<std::size_t> number_ends(const std::string& text) {
 
 struct run_case {
   std::string text;
-  std::size_t from;        // where the reader stands: the start or a number's end
-  std::int64_t count;      // numbers asked for
-  std::int64_t expected;   // numbers the runs take
-  std::int64_t again = 1;  // what it returns
+  std::size_t from;          // where the reader stands: the start or a number's end
+  std::int64_t count;        // numbers asked for
+  std::int64_t expected;     // numbers the runs take
+  std::int64_t again = 1;    // what it returns
+  bool packed_only = false;  // between runs, only numbers that a sign follows
 };
 
 void PrintTo(const run_case& c, std::ostream* os) {
-  *os << '"' << c.text << "\" from " << c.from << ", " << c.count;
+  *os << '"' << c.text << "\" from " << c.from << ", " << c.count
+      << (c.packed_only ? ", packed only" : "");
 }
 
 class ShortRunsTable : public ::testing::TestWithParam<run_case> {};
@@ -85,11 +87,13 @@ class ShortRunsTable : public ::testing::TestWithParam<run_case> {};
 // nothing to take or runs too short to pay.
 TEST_P(ShortRunsTable, TakeWhatTheReaderReads) {
   const run_case& c = GetParam();
-  // As in the reader's buffer: a sentinel at the end, then bytes that would
-  // change every result if they were read as data.
-  std::string buffer = c.text + '\0' + std::string(short_parse_overread + 8, '7');
-  char* pos = buffer.data() + c.from;
-  const char* const end = buffer.data() + c.text.size();
+  // As in the reader's buffer: padding in front, a sentinel at the end, then
+  // bytes that would change every result if they were read as data.
+  constexpr std::size_t front = 16;
+  std::string buffer =
+      std::string(front, '7') + c.text + '\0' + std::string(short_parse_overread + 8, '7');
+  char* pos = buffer.data() + front + c.from;
+  const char* const end = buffer.data() + front + c.text.size();
 
   std::vector<std::int32_t> all = testing::read_all(c.text).values;
   const std::vector<std::size_t> ends = number_ends(c.text);
@@ -100,14 +104,16 @@ TEST_P(ShortRunsTable, TakeWhatTheReaderReads) {
   std::vector<std::int32_t> got;
   std::int64_t count = c.count;
   auto sink = [&got](std::int32_t v) { got.push_back(v); };
-  const std::int64_t again = read_short_runs(pos, end, count, sink);
+  const std::int64_t again = c.packed_only
+                                 ? read_short_runs<between_runs::packed_only>(pos, end, count, sink)
+                                 : read_short_runs(pos, end, count, sink);
 
   ASSERT_EQ(static_cast<std::int64_t>(got.size()), c.expected);
   EXPECT_EQ(count, c.count - c.expected);
   const auto first = all.begin() + static_cast<std::ptrdiff_t>(before);
   EXPECT_EQ(got, std::vector<std::int32_t>(first, first + c.expected));
   const std::size_t stop = c.expected == 0 ? c.from : ends[before + got.size() - 1];
-  EXPECT_EQ(static_cast<std::size_t>(pos - buffer.data()), stop);
+  EXPECT_EQ(static_cast<std::size_t>(pos - buffer.data()), front + stop);
   EXPECT_EQ(again, c.again);
 }
 
@@ -129,19 +135,39 @@ INSTANTIATE_TEST_SUITE_P(
         run_case{repeated("99999999", 10), 0, 100, 10},
         run_case{repeated("-99999999", 10), 0, 100, 10},
         run_case{repeated("+12345678", 10), 0, 100, 10}, run_case{repeated("-5", 10), 0, 100, 10},
-        run_case{repeated("123456789", 10), 0, 100, 0, short_run_retry},
-        run_case{repeated("-123456789", 10), 0, 100, 0, short_run_retry},
-        run_case{repeated("2147483647", 3), 0, 100, 0, short_run_retry},
-        run_case{repeated("-2147483648", 3), 0, 100, 0, short_run_retry},
+        // Nine and ten digits, between runs, up to the edges of the range.
+        run_case{repeated("123456789", 10), 0, 100, 10},
+        run_case{repeated("-123456789", 10), 0, 100, 10},
+        run_case{repeated("2147483647", 3), 0, 100, 3},
+        run_case{repeated("-2147483648", 3), 0, 100, 3},
         run_case{repeated("2147483648", 3), 0, 100, 0, short_run_retry},
+        run_case{"-2147483649 ", 0, 100, 0, short_run_retry},
+        run_case{"+2147483647 -2147483648 ", 0, 100, 2},
+        // Eleven digits, or ten behind a leading zero, are the one-at-a-time reader's.
+        run_case{"5 12345678901 ", 0, 100, 1, short_run_retry},
+        run_case{"5 10000000000 ", 0, 100, 1, short_run_retry},
+        run_case{"5 -00000000001 ", 0, 100, 1, short_run_retry},
+        run_case{"5 -01234567890 ", 0, 100, 1, short_run_retry},
+        run_case{"-0123456789 ", 0, 100, 1},
+        // Packed text: a sign ends a number and starts the next.
+        run_case{"+3-5-7+0 ", 0, 100, 4}, run_case{"+3-5-7+0 ", 0, 100, 3, 1, true},
+        run_case{"-1+2-3 123456789 5 ", 0, 100, 5},
+        run_case{"-1+2-3 123456789 5 ", 0, 100, 2, 1, true}, run_case{"12-345+6789012 ", 0, 100, 3},
+        run_case{"12-345+6789012 ", 0, 100, 2, 1, true},
+        // Numbers that a space follows, other than in runs, are left to a kernel's blocks.
+        run_case{repeated("123456789", 10), 0, 100, 0, short_run_retry, true},
+        run_case{repeated("1234", 10), 0, 100, 10, 1, true},
         // Leading zeros count as digits: eight of them are a run, nine are not.
         run_case{repeated("00000001", 4) + repeated("0000001", 4) + repeated("00000000", 4), 0, 100,
                  12},
-        run_case{"000000001 ", 0, 100, 0},
-        // Near the end a miss is not judged; runs of one or two numbers are too short.
-        run_case{"123456789 ", 0, 100, 0},
-        run_case{"1 -2 3 -4 5 -6 7 -8 9 -1 2 -3 ", 0, 100, 1, short_run_retry},
-        run_case{"12 34 5 6 7 8 9 1 2 3 4 5 6 ", 0, 100, 2, short_run_retry},
+        run_case{"000000001 ", 0, 100, 1}, run_case{"000000001 ", 0, 100, 0, 1, true},
+        // Near the end a miss is not judged; runs of one or two numbers are too short,
+        // and the numbers between runs take them.
+        run_case{"123456789 ", 0, 100, 1}, run_case{"123456789 ", 0, 100, 0, 1, true},
+        run_case{"1 -2 3 -4 5 -6 7 -8 9 -1 2 -3 ", 0, 100, 12},
+        run_case{"1 -2 3 -4 5 -6 7 -8 9 -1 2 -3 ", 0, 100, 1, short_run_retry, true},
+        run_case{"12 34 5 6 7 8 9 1 2 3 4 5 6 ", 0, 100, 13},
+        run_case{"12 34 5 6 7 8 9 1 2 3 4 5 6 ", 0, 100, 2, short_run_retry, true},
         run_case{"-0 +0 -00 ", 0, 100, 3},
         // The length changes: a new run.
         run_case{repeated("1234", 4) + repeated("12", 4) + repeated("-3", 4) + repeated("+44", 4) +
@@ -152,19 +178,122 @@ INSTANTIATE_TEST_SUITE_P(
         run_case{"1 2 3", 0, 100, 2}, run_case{"1 2 3 4 5 6 7 8 9 ", 0, 5, 5},
         run_case{"1 2 3 4 5 6 7 8 9 ", 0, 4, 4},
         run_case{"1 2 3 4 5 6 7 8 9 ", 0, 0, 0, short_run_retry}, run_case{"", 0, 10, 0},
-        // Anything but one space after a number ends the run there.
-        run_case{"1 2\r\n3 4 ", 0, 100, 2}, run_case{"1 2 3 4 5 6 7 8 x", 0, 100, 8},
-        run_case{"1 2 3 4 5 6 7 8x 9 ", 0, 100, 7}, run_case{"5 6 \xB5 7 ", 0, 100, 2},
-        run_case{"1\x80 2 ", 0, 100, 0}, run_case{"\xB1 \xB2 ", 0, 100, 0},
+        // Anything but one space after a number, the first number's kind of
+        // space, ends the run there; between runs, more spaces are skipped,
+        // and other text ends the call.
+        run_case{"1 2 3 4 5\n6\n7\n8\n9\n", 0, 100, 9, 1, true},
+        run_case{"12345678\t12345678\t-1\t12345678\t12345678\t12345678\t12345678 1 ", 0, 100, 2,
+                 short_run_retry, true},
+        run_case{"12345678\t12345678\t12345678\t12345678\t12345678 1 ", 0, 100, 6, 1, true},
+        run_case{"1 2\r\n3 4 ", 0, 100, 4}, run_case{"1 2\r\n3 4 ", 0, 100, 1, 1, true},
+        run_case{"1 2 3 4 5#6 7 8 ", 0, 100, 5},
+        run_case{"12\n34\n56\n78\n90\x08"
+                 "12\n",
+                 0, 100, 5},
+        run_case{"1 2 3 4 5x6x7x8x 9 ", 0, 100, 5},
+        run_case{"1 2 3 4 5x6x7x8x 9 ", 0, 100, 5, 1, true},
+        run_case{"1 2 3 4 5 6 7 8 x", 0, 100, 8}, run_case{"1 2 3 4 5 6 7 8x 9 ", 0, 100, 8},
+        run_case{"1 2 3 4 5 6 7 8x 9 ", 0, 100, 8, 1, true}, run_case{"5 6 \xB5 7 ", 0, 100, 2},
+        run_case{"1\x80 2 ", 0, 100, 1}, run_case{"1\x80 2 ", 0, 100, 1, 1, true},
+        run_case{"\xB1 \xB2 ", 0, 100, 0}, run_case{"5 x1 ", 0, 100, 1},
+        run_case{"5 \x80"
+                 "1 ",
+                 0, 100, 1},
+        run_case{"5 +x1 ", 0, 100, 1},
         // Bytes from 0x80 whose sums would carry from byte to byte in a word.
         run_case{"1\n\xBA\xF5\xB9\xF5\xB9\xF5\n", 0, 100, 1}, run_case{"12 +-3 4 ", 0, 100, 1},
-        run_case{"  1 2 ", 0, 100, 0}, run_case{"1 2 3 4 5 6\t7\v8\f9\r10 ", 0, 100, 10},
+        run_case{"  1 2 ", 0, 100, 2}, run_case{"  1 2 ", 0, 100, 0, 1, true},
+        run_case{"1 2 3 4 5 6\t7\v8\f9\r10 ", 0, 100, 10},
         // From the end of a number in the middle, and up to one in the middle.
         run_case{"12 1 2 3 4 5 6 7 8 9 10 y", 2, 100, 10},
         run_case{"1234 5678 9012 3456 7890 ", 9, 2, 2},
         // More than one batch of values.
         run_case{repeated("3", 1000), 0, 2000, 1000},
         run_case{repeated("-1234", 700), 0, 2000, 700}));
+
+// Reads text from its start with read_short_runs, as from a reader's buffer:
+// the numbers taken, and where it stopped.
+struct runs_result {
+  std::vector<std::int32_t> values;
+  std::size_t stop;
+};
+
+runs_result runs_of(const std::string& text, between_runs between) {
+  constexpr std::size_t front = 16;
+  std::string buffer =
+      std::string(front, '9') + text + '\0' + std::string(short_parse_overread + 8, '9');
+  char* pos = buffer.data() + front;
+  const char* const end = pos + text.size();
+  runs_result r;
+  std::int64_t count = 1000;
+  auto sink = [&r](std::int32_t v) { r.values.push_back(v); };
+  if (between == between_runs::packed_only) {
+    read_short_runs<between_runs::packed_only>(pos, end, count, sink);
+  } else {
+    read_short_runs(pos, end, count, sink);
+  }
+  r.stop = static_cast<std::size_t>(pos - buffer.data()) - front;
+  return r;
+}
+
+// Every length and sign between runs, each number at every place from the
+// start of the data and from its end (the words around a number, and reads
+// before the data's start): taken exactly as the one-at-a-time reader reads
+// it, or left to it when its digits reach the end.
+TEST(ShortRuns, NumbersBetweenRunsAtEveryPlace) {
+  for (const std::string number : {"7", "-7", "+42", "-305", "60000", "+123456", "-9999999",
+                                   "12345678", "-87654321", "123456789", "+987654321", "-100000000",
+                                   "1000000000", "2147483647", "-2147483648", "+0000000001"}) {
+    for (const char* after : {"\n", " ", "+5", "-5", "x"}) {
+      for (std::size_t place = 0; place < 20; ++place) {
+        // Numbers of changing lengths before it, which no run takes.
+        std::string text;
+        for (std::size_t i = 0; text.size() + 3 < place; ++i)
+          text += i % 2 == 0 ? "8 " : "-1 ";
+        text += std::string(place - text.size(), ' ');
+        const std::size_t at = text.size();
+        text += number + after;
+        const std::vector<std::int32_t> all = testing::read_all(text + " ").values;
+        const runs_result r = runs_of(text, between_runs::every_number);
+        const std::string where = number + after + " at " + std::to_string(place);
+        // The number and all before it are taken; what follows it touches the end.
+        const auto taken =
+            static_cast<std::ptrdiff_t>(all.size()) - (after[0] == '+' || after[0] == '-' ? 1 : 0);
+        ASSERT_EQ(r.values, std::vector<std::int32_t>(all.begin(), all.begin() + taken)) << where;
+        EXPECT_EQ(r.stop, at + number.size()) << where;
+        // At the end of the data the number may go on: the runs leave it.
+        const runs_result cut =
+            runs_of(text.substr(0, at + number.size()), between_runs::every_number);
+        ASSERT_EQ(static_cast<std::ptrdiff_t>(cut.values.size()), taken - 1)
+            << where << ", at the end";
+        if (number[0] != '+' && number[0] != '-') continue;
+        // The same in packed text, which a kernel with blocks leaves to the runs:
+        // all of it but a number that a space follows.
+        std::string packed;
+        for (std::size_t i = 0; packed.size() + 2 <= place; ++i)
+          packed += i % 2 == 0 ? "+8" : "-1";
+        const std::size_t packed_at = packed.size();
+        packed += number + after;
+        const std::vector<std::int32_t> packed_all = testing::read_all(packed + " ").values;
+        const bool sign_after = after[0] == '+' || after[0] == '-';
+        for (const between_runs between : {between_runs::every_number, between_runs::packed_only}) {
+          // As the first number, of up to eight digits, it starts a run, which takes it.
+          const bool left_to_blocks = between == between_runs::packed_only &&
+                                      is_space(static_cast<unsigned char>(after[0])) &&
+                                      (packed_at > 0 || number.size() > 9);
+          const runs_result q = runs_of(packed, between);
+          const auto left = static_cast<std::ptrdiff_t>(packed_all.size()) -
+                            (sign_after || left_to_blocks ? 1 : 0);
+          ASSERT_EQ(q.values,
+                    std::vector<std::int32_t>(packed_all.begin(), packed_all.begin() + left))
+              << where << ", packed";
+          EXPECT_EQ(q.stop, left_to_blocks ? packed_at : packed_at + number.size())
+              << where << ", packed";
+        }
+      }
+    }
+  }
+}
 
 // A sink that notes how its values come: in batches from the runs, or one by one.
 struct counting_sink {

@@ -1,4 +1,5 @@
-// The portable kernel: the reader's own token path, one number at a time.
+// The portable kernel: numbers a 64-bit word at a time (short_runs.h), and
+// the reader's own token path for what they leave.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 
 namespace runner_up {
 
+static_assert(reader::front_padding >= short_runs_reach_back);
+
 // Without SIMD, masks of whole blocks measured slower than one number at a time.
 struct scalar_kernel {
   static constexpr std::string_view name = "scalar";
@@ -17,7 +20,8 @@ struct scalar_kernel {
                                          std::int32_t& value) noexcept {
     return parse_short_int32(first, last, value);
   }
-  // Runs of short numbers, a word at a time (see short_runs.h).
+  // Runs of short numbers, and numbers of up to ten digits between them, a
+  // word at a time (see short_runs.h).
   template <class Sink>
   [[gnu::always_inline]] static std::int64_t read_runs(char*& pos, const char* end,
                                                        std::int64_t& count, Sink& sink) {

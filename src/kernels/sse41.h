@@ -128,13 +128,14 @@ struct sse41_kernel {
     return detail::apply_sign(magnitude, negative, value);
   }
 
-  // Runs of short numbers, as the portable kernel reads them: a word at a
-  // time they beat this kernel's blocks (see short_runs.h). Out of line, so
-  // that the block loop keeps its registers.
+  // Runs of short numbers, and packed numbers between them, as the portable
+  // kernel reads them: a word at a time they beat this kernel's blocks (see
+  // short_runs.h), which miss packed text. Out of line, so that the block
+  // loop keeps its registers.
   template <class Sink>
   [[gnu::noinline]] static std::int64_t read_runs(char*& pos, const char* end, std::int64_t& count,
                                                   Sink& sink) {
-    return read_short_runs(pos, end, count, sink);
+    return read_short_runs<between_runs::packed_only>(pos, end, count, sink);
   }
 
   // Bit i set when the byte at p + i is one of the six spaces, for 64 bytes.

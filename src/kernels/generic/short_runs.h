@@ -1,9 +1,11 @@
-// Runs of short numbers, eight bytes at a time in a plain 64-bit word:
-// numbers of up to eight digits that one byte of space parts, one length
-// after another, as rating lists and one-digit inputs have them. Standard
-// C++ only, so every kernel's read loop may use it.
+// Numbers eight bytes at a time in a plain 64-bit word: runs of numbers of
+// up to eight digits that one byte of space parts, one length after another,
+// as rating lists and one-digit inputs have them, and numbers of up to ten
+// digits of changing lengths between them. Standard C++ only, so every
+// kernel's read loop may use it.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -34,23 +36,55 @@ inline constexpr std::uint64_t odd_bytes = 0x8000800080008000U;
 // input does not feel it.
 inline constexpr std::int64_t short_run_retry = 64;
 
-// A run that ends with fewer numbers than this, other than at the end of the
-// data, ends the call too.
+// A run that ends with fewer numbers than this gives way to numbers of any
+// length for the rest of the batch.
 inline constexpr std::int64_t short_run_least = 4;
+
+// How many bytes before the data read_short_runs may read: a reader's
+// front padding must hold them.
+inline constexpr std::size_t short_runs_reach_back = 9;
 
 // The most bytes that a number of a run and its space take, and one more.
 inline constexpr std::ptrdiff_t max_run_stride = 11;
 
+// Which numbers read_short_runs takes between its runs: every number that
+// read_numbers takes (the portable kernel), or only those that a sign
+// follows, packed text that a kernel's blocks miss (SSE4.1, whose blocks
+// read the others faster).
+enum class between_runs { every_number, packed_only };
+
 namespace detail {
 
+// The value of eight digit values 0..9, the first in the low byte: three
+// multiplications add neighbours, pairs, then quads, each in place.
+[[nodiscard]] constexpr std::uint64_t eight_digit_nibbles(std::uint64_t x) noexcept {
+  x = (x * (10 << 8 | 1)) >> 8 & 0x00FF00FF00FF00FFU;
+  x = (x * (100 << 16 | 1)) >> 16 & 0x0000FFFF0000FFFFU;
+  return (x * (std::uint64_t{10000} << 32 | 1)) >> 32;
+}
+
 // Numbers of exactly Length digits, behind a sign if Signed, each followed by
-// one space: `stride` bytes apart, so that where each starts is known without
-// reading the one before it. Takes at most `most` of them from p on and
-// returns where the first that does not fit begins.
+// the byte of space that follows the first: `stride` bytes apart, so that
+// where each starts is known without reading the one before it. Takes at most
+// `most` of them from p on and returns where the first that does not fit
+// begins.
 template <int Length, bool Signed>
 [[gnu::always_inline]] inline const char* read_one_length(const char* p, std::int64_t most,
                                                           std::int32_t*& out) {
   constexpr int stride = Length + (Signed ? 1 : 0) + 1;
+  // Where the word holds the space too, one test takes it with the digits:
+  // after the xor, digits are 0..9 and the space 0, and the sums flag
+  // anything else without a carry from byte to byte (as in non_digits).
+  constexpr bool space_in_word = Length < 8;
+  const std::uint64_t space = static_cast<unsigned char>(p[stride - 1]);
+  constexpr std::uint64_t digit_bytes = (low_bytes(Length) >> 7) * 0xFF;
+  constexpr int space_at = 8 * (Length % 8);
+  const std::uint64_t expected =
+      (0x3030303030303030U & digit_bytes) | (space_in_word ? space << space_at : 0);
+  constexpr std::uint64_t adds =
+      (0x7676767676767676U & digit_bytes) | (space_in_word ? std::uint64_t{0x7F} << space_at : 0);
+  constexpr std::uint64_t tested = low_bytes(Length + (space_in_word ? 1 : 0));
+  if (!is_space(static_cast<unsigned char>(space))) return p;
   for (; most > 0; --most, p += stride) {
     std::uint64_t negative = 0;
     if constexpr (Signed) {
@@ -58,12 +92,13 @@ template <int Length, bool Signed>
       if ((negative | static_cast<std::uint64_t>(p[0] == '+')) == 0) break;
     }
     const char* const digits = p + (Signed ? 1 : 0);
-    const std::uint64_t word = load8(digits);
-    if ((non_digits(word) & low_bytes(Length)) != 0 ||
-        !is_space(static_cast<unsigned char>(digits[Length])))
-      break;
+    const std::uint64_t values = load8(digits) ^ expected;
+    if (((((values & 0x7F7F7F7F7F7F7F7FU) + adds) | values) & tested) != 0) break;
+    if constexpr (!space_in_word) {
+      if (!is_space(static_cast<unsigned char>(digits[Length]))) break;
+    }
     // The digits at the top of the word, zeros (leading zero digits) below.
-    const std::uint64_t aligned = (word ^ 0x3030303030303030U) << (8 * (8 - Length));
+    const std::uint64_t aligned = values << (8 * (8 - Length));
     std::uint64_t magnitude = 0;
     if constexpr (Length <= 4) {
       magnitude = four_digits(static_cast<std::uint32_t>(aligned >> 32));
@@ -114,17 +149,131 @@ template <int Length, bool Signed>
   return read_one_length<Length, Signed>(q, most, out);
 }
 
+// For a number of n digits (the index), the masks of the digits' low four
+// bits in the ten bytes that end with its last digit: the last eight bytes'
+// word, then the first two's. The bytes before its first digit are cleared;
+// of a longer number, its last ten are kept, as many as a count of sixteen
+// bytes may find, so that only the test of its length keeps it out.
+struct ten_place_masks {
+  std::array<std::array<std::uint64_t, 2>, 17> masks{};
+
+  constexpr ten_place_masks() {
+    for (int n = 1; n <= 16; ++n) {
+      for (int place = n < 10 ? 10 - n : 0; place < 10; ++place) {
+        const int shift = 8 * (place < 2 ? place : place - 2);
+        masks[static_cast<std::size_t>(n)][place < 2 ? 1 : 0] |= std::uint64_t{0x0F} << shift;
+      }
+    }
+  }
+};
+
+inline constexpr ten_place_masks ten_place_mask_table;
+
+// Where read_numbers stopped: the end of the last number taken, and the end
+// of the values written.
+struct numbers_read {
+  const char* taken;
+  std::int32_t* out;
+};
+
+// What the first byte of a number adds to the count of the bytes up to its
+// first non-digit after it, for the count of its digits: nothing for a digit,
+// -1 for a sign, and more than the longest number for anything else; and
+// whether it is a minus.
+
+struct lead_class {
+  std::int8_t digits;
+  std::uint8_t negative;
+};
+
+struct lead_class_table {
+  std::array<lead_class, 256> of{};
+
+  constexpr lead_class_table() {
+    for (int c = 0; c < 256; ++c) {
+      const bool sign = c == '+' || c == '-';
+      of[static_cast<std::size_t>(c)] = {
+          static_cast<std::int8_t>(is_digit(static_cast<unsigned char>(c)) ? 0
+                                   : sign                                  ? -1
+                                                                           : 64),
+          static_cast<std::uint8_t>(c == '-' ? 1 : 0)};
+    }
+  }
+};
+
+inline constexpr lead_class_table lead_classes;
+
+// Numbers of one to ten digits behind an optional sign, in any order of
+// lengths, with any spaces (or a sign) between them: each one's end is found
+// from the two words at its start, and its digits are converted from the
+// words that end there, without a branch on its length, so that no number
+// waits for more than its start. Takes at most `most` of them from `taken`
+// (the start of the data or the end of a number) on, and stops early at a
+// number that the one-at-a-time reader must take: no digit, more than ten
+// digits, out of range, or digits that reach `end`. Out of line, so that its
+// loop has the registers to itself. Reads from short_runs_reach_back bytes
+// before a number to sixteen after its start.
+template <between_runs Between>
+[[gnu::noinline]] inline numbers_read read_numbers(const char* taken, const char* end,
+                                                   std::int64_t most, std::int32_t* out) {
+  const char* p = taken;
+  while (most > 0) {
+    const std::uint64_t first = load8(p);
+    const std::uint64_t second = load8(p + 8);
+    const lead_class lead = lead_classes.of[first & 0xFF];
+    // Where the first byte after the first is no digit: the end, behind a
+    // sign or a digit, that the first byte must be.
+    const std::uint64_t after_first = non_digits(first) & ~std::uint64_t{0x80};
+    const int length = after_first != 0 ? std::countr_zero(after_first) / 8
+                                        : 8 + std::countr_zero(non_digits(second)) / 8;
+    const int digits = length + lead.digits;
+    const std::uint64_t negative = lead.negative;
+    const char* const number_end = p + length;
+    if (static_cast<unsigned>(digits - 1) >= 10 || number_end >= end) [[unlikely]] {
+      // Space before a number, other than the one byte after the last: skip
+      // it (*end is no space).
+      if (!is_space(static_cast<unsigned char>(*p))) break;
+      while (is_space(static_cast<unsigned char>(*p)))
+        ++p;
+      continue;
+    }
+    // One byte of space after the number, as most text has, or a sign, as
+    // packed text has; the next turn stops at anything else.
+    const bool spaced = is_space(static_cast<unsigned char>(*number_end));
+    if constexpr (Between == between_runs::packed_only) {
+      if (spaced) break;
+    }
+    const auto& masks = ten_place_mask_table.masks[static_cast<std::size_t>(digits)];
+    const std::uint64_t last_eight = load8(number_end - 8) & masks[0];
+    const std::uint64_t first_two = load8(number_end - 10) & masks[1];
+    const std::uint64_t magnitude =
+        ((first_two * (10 << 8 | 1)) >> 8 & 0xFF) * 100000000U + eight_digit_nibbles(last_eight);
+    if (!apply_sign(magnitude, negative, *out)) break;
+    ++out;
+    --most;
+    taken = number_end;
+    p = number_end;
+    if constexpr (Between == between_runs::every_number) {
+      if (spaced) ++p;
+    }
+  }
+  return {taken, out};
+}
+
 }  // namespace detail
 
-// Reads runs of numbers of up to eight digits, each behind one byte of space,
-// from `pos` (the start of the data or the end of a number), up to `count`,
-// handing each to sink(value). Leaves everything else, from the end of the
-// last number taken, to the one-at-a-time reader, and stops at `end`, past
-// which it reads no more than short_parse_overread bytes. Returns how many
-// numbers (turns, with blocks) the caller should let pass before it calls again: short_run_retry if
-// it found no run where the data showed enough to tell, or a run too short
-// to pay; else 1.
-template <class Sink>
+// Reads numbers from `pos` (the start of the data or the end of a number), up
+// to `count`, handing each to sink(value): runs of numbers of up to eight
+// digits, each behind one byte of space, by the run, and between runs, or
+// where runs are too short to pay, numbers of up to ten digits one after
+// another (detail::read_numbers; those of `Between`). Leaves everything
+// else, from the end of the last number taken, to the one-at-a-time reader,
+// and stops at `end`, past which it reads no more than short_parse_overread
+// bytes; it may read short_runs_reach_back bytes before `pos`. Returns how
+// many numbers (turns, with blocks) the caller should let pass before it
+// calls again: short_run_retry if it took none, or only a run too short to
+// pay, where the data showed enough to tell; else 1.
+template <between_runs Between = between_runs::every_number, class Sink>
 [[gnu::always_inline]] inline std::int64_t read_short_runs(char*& pos, const char* end,
                                                            std::int64_t& count, Sink& sink) {
   constexpr int batch = static_cast<int>(append_batch);
@@ -132,20 +281,36 @@ template <class Sink>
   std::int32_t* out = values;
   const std::int64_t wanted = count;
   const char* taken = pos;  // where the last number taken ends
+  // Whether the last look found no run or one too short to pay: then numbers
+  // of any length fill the batch, and the next batch looks for a run again.
+  bool any_length = false;
+  std::int64_t run = 0;  // the numbers of the last run
   bool short_stop = false;
   while (count > 0) {
-    // One space before the number, unless the data starts with it (*end is no space).
-    const char* const start = taken + (is_space(static_cast<unsigned char>(*taken)) ? 1 : 0);
-    const char* const digits = detail::split_sign(start).digits;
-    const int length = std::countr_zero(detail::non_digits(detail::load8(digits))) / 8;
-    // Most other numbers fail here, before a run is set up for them.
-    if (length == 0 || !is_space(static_cast<unsigned char>(digits[length]))) break;
-    const bool sign = digits != start;
-    const char* next = start;
     std::int32_t* const before = out;
     const std::int64_t room = values + batch - out;
     const std::int64_t most = count < room ? count : room;
-    switch (length + (sign ? 9 : 0)) {
+    if (any_length) {
+      const detail::numbers_read read = detail::read_numbers<Between>(taken, end, most, out);
+      taken = read.taken;
+      out = read.out;
+      count -= out - before;
+      if (out - before < most) {
+        // Runs too short to pay, and nothing after them: as if nothing were found.
+        short_stop = out == before && run > 0 && run < short_run_least;
+        break;
+      }
+      any_length = false;
+    } else {
+      // One space before the number, unless the data starts with it (*end is no space).
+      const char* const start = taken + (is_space(static_cast<unsigned char>(*taken)) ? 1 : 0);
+      const char* const digits = detail::split_sign(start).digits;
+      const int length = std::countr_zero(detail::non_digits(detail::load8(digits))) / 8;
+      const bool sign = digits != start;
+      const char* next = start;
+      // Most other numbers fail the test of the space, before a run is set up for them.
+      if (length != 0 && is_space(static_cast<unsigned char>(digits[length]))) {
+        switch (length + (sign ? 9 : 0)) {
 #define RUNNER_UP_RUN_CASE(length)                                    \
   case length:                                                        \
     next = detail::read_run_of<length, false>(start, end, most, out); \
@@ -153,30 +318,29 @@ template <class Sink>
   case length + 9:                                                    \
     next = detail::read_run_of<length, true>(start, end, most, out);  \
     break;
-      RUNNER_UP_RUN_CASE(1)
-      RUNNER_UP_RUN_CASE(2)
-      RUNNER_UP_RUN_CASE(3)
-      RUNNER_UP_RUN_CASE(4)
-      RUNNER_UP_RUN_CASE(5)
-      RUNNER_UP_RUN_CASE(6)
-      RUNNER_UP_RUN_CASE(7)
-      RUNNER_UP_RUN_CASE(8)
+          RUNNER_UP_RUN_CASE(1)
+          RUNNER_UP_RUN_CASE(2)
+          RUNNER_UP_RUN_CASE(3)
+          RUNNER_UP_RUN_CASE(4)
+          RUNNER_UP_RUN_CASE(5)
+          RUNNER_UP_RUN_CASE(6)
+          RUNNER_UP_RUN_CASE(7)
+          RUNNER_UP_RUN_CASE(8)
 #undef RUNNER_UP_RUN_CASE
-      default:
-        break;
+          default:
+            break;
+        }
+      }
+      if (next != start) taken = next - 1;
+      run = out - before;
+      count -= run;
+      // Lengths or signs that change from number to number: each run would
+      // cost more than it saves.
+      any_length = run < short_run_least;
     }
-    if (next == start) break;  // not one number of a run
-    taken = next - 1;
-    const std::int64_t run = out - before;
-    count -= run;
     if (out == values + batch) {
       push_batch(sink, values, batch);
       out = values;
-    } else if (run < short_run_least && next + max_run_stride < end) {
-      // Lengths or signs that change from number to number: each run would
-      // cost more than it saves. Leave them to the one-at-a-time reader.
-      short_stop = true;
-      break;
     }
   }
   if (out != values) push_batch(sink, values, static_cast<int>(out - values));
@@ -184,7 +348,7 @@ template <class Sink>
   // Near the end of the data, a number may only seem not to fit: it may go on
   // in the next bytes. Nothing is judged there.
   const bool judged = end - taken > max_run_stride;
-  return short_stop || (count == wanted && judged) ? short_run_retry : 1;
+  return (short_stop || count == wanted) && judged ? short_run_retry : 1;
 }
 
 }  // namespace runner_up
