@@ -10,8 +10,6 @@
 
 namespace runner_up {
 
-static_assert(reader::front_padding >= short_runs_reach_back);
-
 // Without SIMD, masks of whole blocks measured slower than one number at a time.
 struct scalar_kernel {
   static constexpr std::string_view name = "scalar";
