@@ -168,8 +168,8 @@ struct avx2_kernel {
     const int first_space = std::countr_zero(spaces);
     // The spaces' pattern first: on other input it fails for every block,
     // where the first space's place alone is a coin toss each time.
-    if (spaces != every_fifth << (first_space & 63) || first_space > 4 ||
-        (masks.starts & 0x1F) == 0 || ((masks.starts & 1) != 0 && first_space != 4)) {
+    if (spaces != every_fifth << (first_space & 63) || (masks.starts & 0x1F) == 0 ||
+        ((masks.starts & 1) != 0 && first_space != 4)) {
       return 0;
     }
     const int last_space = 63 - std::countl_zero(spaces);
@@ -189,7 +189,7 @@ struct avx2_kernel {
   // The first number starts in the first five bytes (at `from`), so five
   // loads of three numbers each, fifteen bytes apart, take all thirteen or
   // fewer without a branch on their count and end before block + 80.
-  [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] static void four_digits_apart(
+  [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] static void four_digit_line_values(
       const char* from, std::int32_t* values) noexcept {
     const __m128i pick = _mm_setr_epi8(0, 1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13, -1, -1, -1, -1);
     for (std::ptrdiff_t i = 0; i < 5; ++i) {
@@ -201,6 +201,28 @@ struct avx2_kernel {
                        _mm_madd_epi16(_mm_maddubs_epi16(figures, _mm_set1_epi16(0x010A)),
                                       _mm_set1_epi32(0x00010064)));
     }
+  }
+
+  // The 32 one-digit numbers of a block that is a digit and a space in turn,
+  // from its first byte (starts' bit 0 set) or its second: the digits are the
+  // low or the high byte of every word, packed together in one go.
+  [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] static void one_digit_line_values(
+      __m256i low, __m256i high, std::uint64_t starts, std::int32_t* values) noexcept {
+    const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(~starts & 1) * 8);
+    const __m256i low_byte = _mm256_set1_epi16(0x00FF);
+    const __m256i packed =
+        _mm256_packus_epi16(_mm256_and_si256(_mm256_srl_epi16(low, shift), low_byte),
+                            _mm256_and_si256(_mm256_srl_epi16(high, shift), low_byte));
+    const __m256i digit_values =
+        _mm256_sub_epi8(_mm256_permute4x64_epi64(packed, 0xD8), _mm256_set1_epi8('0'));
+    const __m128i first = _mm256_castsi256_si128(digit_values);
+    const __m128i second = _mm256_extracti128_si256(digit_values, 1);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(values), _mm256_cvtepu8_epi32(first));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + 8),
+                        _mm256_cvtepu8_epi32(_mm_srli_si128(first, 8)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + 16), _mm256_cvtepu8_epi32(second));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + 24),
+                        _mm256_cvtepu8_epi32(_mm_srli_si128(second, 8)));
   }
 
   // Thirty-two numbers of a sign and a digit each, from `from` on: in each
@@ -285,28 +307,13 @@ struct avx2_kernel {
     if constexpr (digits_and_spaces) {
       if (const int end = four_digit_lines(masks, block); end != 0) {
         // Four digits a line (ratings), found from the spaces and digits alone.
-        four_digits_apart(block + std::countr_zero(starts), values);
+        four_digit_line_values(block + std::countr_zero(starts), values);
         return {count, masks.ends(), end, masks.last_space_bit()};
       }
       if (alternate(masks, digits, block[64])) {
-        // A digit and a space in turn (one digit a line): the digits are the
-        // low or the high byte of every word, packed together in one go; the
-        // signs need no look, and of the next block only its first byte.
-        const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(~starts & 1) * 8);
-        const __m256i low_byte = _mm256_set1_epi16(0x00FF);
-        const __m256i packed =
-            _mm256_packus_epi16(_mm256_and_si256(_mm256_srl_epi16(low, shift), low_byte),
-                                _mm256_and_si256(_mm256_srl_epi16(high, shift), low_byte));
-        const __m256i digit_values =
-            _mm256_sub_epi8(_mm256_permute4x64_epi64(packed, 0xD8), _mm256_set1_epi8('0'));
-        const __m128i first = _mm256_castsi256_si128(digit_values);
-        const __m128i second = _mm256_extracti128_si256(digit_values, 1);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(values), _mm256_cvtepu8_epi32(first));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + 8),
-                            _mm256_cvtepu8_epi32(_mm_srli_si128(first, 8)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + 16), _mm256_cvtepu8_epi32(second));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + 24),
-                            _mm256_cvtepu8_epi32(_mm_srli_si128(second, 8)));
+        // A digit and a space in turn (one digit a line): the signs need no
+        // look, and of the next block only its first byte.
+        one_digit_line_values(low, high, starts, values);
         return {count, masks.ends(), 63 + static_cast<int>(starts >> 63), masks.last_space_bit()};
       }
     }
@@ -341,11 +348,6 @@ struct avx2_kernel {
                             _mm256_sub_epi32(_mm256_cvtepu8_epi32(moved), _mm256_set1_epi32('0')));
         out += std::popcount(mask);
       }
-      return {count, ends, last_end, after_end};
-    }
-
-    if (masks.four_digits_apart(signs, ends, runs_on, rest) && (starts & 0x1F) != 0) {
-      four_digits_apart(block + std::countr_zero(starts), values);
       return {count, ends, last_end, after_end};
     }
 

@@ -18,8 +18,8 @@ namespace runner_up {
 // byte that is not a digit: at a space, or at the sign of the next one in
 // packed text (+3-5). Two checks say what breaks a block, and one_digit_each
 // takes runs_on as an argument: in those forms GCC inlines them into the AVX2
-// loop to the instructions that the bare expressions gave, where the other
-// forms measured up to 8% more instructions.
+// loop to the instructions that the bare expressions gave (see
+// doc/performance.md, the decision on the shared block_masks.h).
 struct block_masks {
   std::uint64_t spaces;
   std::uint64_t digits;
