@@ -55,6 +55,24 @@ std::string packed_layout(std::mt19937& rng, const std::vector<std::int32_t>& ra
   return text;
 }
 
+// Every kernel this processor has gives the expected answer, with a small
+// buffer and reads of `chunk` bytes (refills everywhere) and as shipped, and
+// gives back what it read after the last rating.
+void every_kernel_answers(const std::string& text, std::size_t ratings_end, std::int32_t expected,
+                          std::size_t chunk) {
+  for (const kernel_entry* k : available_kernels()) {
+    memory_source small(text, chunk);
+    memory_source whole(text);
+    const verdict a = read_tournament(small, reader::min_capacity, k->kind);
+    const verdict b = read_tournament(whole, reader::default_capacity, k->kind);
+    ASSERT_EQ(a.message, "") << k->name << ": " << text;
+    ASSERT_EQ(a.runner_up, expected) << k->name << ": " << text;
+    ASSERT_EQ(small.rest(), text.substr(ratings_end)) << k->name << ": " << text;
+    ASSERT_EQ(b.message, "") << k->name;
+    ASSERT_EQ(b.runner_up, expected) << k->name;
+  }
+}
+
 TEST(Differential, RandomBracketsAgreeWithTheRoundByRoundModel) {
   std::mt19937 rng(4242);
   std::uniform_int_distribution<int> rounds_of(1, 11);
@@ -71,20 +89,9 @@ TEST(Differential, RandomBracketsAgreeWithTheRoundByRoundModel) {
     std::size_t ratings_end = 0;
     const std::string text = layout(rng, ratings, rounds, ratings_end);
 
-    // Small buffers and reads place refills everywhere; the default one runs as shipped.
     const std::int32_t expected = model_runner_up(ratings);
-    for (const kernel_entry* k : available_kernels()) {
-      memory_source small(text, 1 + static_cast<std::size_t>(trial % 13));
-      memory_source whole(text);
-      const verdict a = read_tournament(small, reader::min_capacity, k->kind);
-      const verdict b = read_tournament(whole, reader::default_capacity, k->kind);
-      ASSERT_EQ(a.message, "") << k->name << ": " << text;
-      ASSERT_EQ(a.runner_up, expected) << k->name << ": " << text;
-      // What was read after the last rating went back to the source.
-      ASSERT_EQ(small.rest(), text.substr(ratings_end)) << k->name << ": " << text;
-      ASSERT_EQ(b.message, "") << k->name;
-      ASSERT_EQ(b.runner_up, expected) << k->name;
-    }
+    every_kernel_answers(text, ratings_end, expected, 1 + static_cast<std::size_t>(trial % 13));
+    if (::testing::Test::HasFatalFailure()) return;
     // The library's entry point, on the text in memory.
     const verdict c = find_runner_up(std::string_view(text));
     ASSERT_EQ(c.message, "") << text;
@@ -108,18 +115,9 @@ TEST(Differential, PackedBracketsAgreeWithTheRoundByRoundModel) {
       r = rating(rng);
     std::size_t ratings_end = 0;
     const std::string text = packed_layout(rng, ratings, rounds, trial % 2 == 1, ratings_end);
-    const std::int32_t expected = model_runner_up(ratings);
-    for (const kernel_entry* k : available_kernels()) {
-      memory_source small(text, 1 + static_cast<std::size_t>(trial % 13));
-      memory_source whole(text);
-      const verdict a = read_tournament(small, reader::min_capacity, k->kind);
-      const verdict b = read_tournament(whole, reader::default_capacity, k->kind);
-      ASSERT_EQ(a.message, "") << k->name << ": " << text;
-      ASSERT_EQ(a.runner_up, expected) << k->name << ": " << text;
-      ASSERT_EQ(small.rest(), text.substr(ratings_end)) << k->name << ": " << text;
-      ASSERT_EQ(b.message, "") << k->name;
-      ASSERT_EQ(b.runner_up, expected) << k->name;
-    }
+    every_kernel_answers(text, ratings_end, model_runner_up(ratings),
+                         1 + static_cast<std::size_t>(trial % 13));
+    if (::testing::Test::HasFatalFailure()) return;
   }
 }
 
