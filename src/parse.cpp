@@ -7,7 +7,7 @@ namespace runner_up {
 parse_result parse_int32(const char* first, const char* last, std::int32_t& value) noexcept {
   const char* p = first;
   std::uint64_t negative = 0;
-  if (p != last && (*p == '-' || *p == '+')) {
+  if (p != last && is_sign(static_cast<unsigned char>(*p))) {
     negative = *p == '-';
     ++p;
   }

@@ -18,6 +18,11 @@ namespace runner_up {
   return static_cast<unsigned char>(c - '0') < 10;
 }
 
+// The bytes that may start a number before its digits.
+[[nodiscard]] constexpr bool is_sign(unsigned char c) noexcept {
+  return c == '+' || c == '-';
+}
+
 struct parse_result {
   const char* ptr;
   std::errc ec;

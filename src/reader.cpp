@@ -2,18 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "quote.h"
 
 namespace runner_up {
-
-namespace {
-
-[[nodiscard]] bool is_sign(char c) noexcept {
-  return c == '+' || c == '-';
-}
-
-}  // namespace
 
 namespace {
 
@@ -91,7 +84,7 @@ bool reader::skip_space() {
 // value, and a quote counts them: one is kept, so that the carry stays a
 // number and always fits in min_capacity.
 void reader::shorten_leading_zeros() {
-  char* const digits = pos_ + (is_sign(*pos_) ? 1 : 0);
+  char* const digits = pos_ + (is_sign(static_cast<unsigned char>(*pos_)) ? 1 : 0);
   char* p = digits;
   while (p != end_ && *p == '0')
     ++p;
@@ -112,8 +105,8 @@ constexpr std::string_view zeros_marker = "0...";
 
 reader::shown_text reader::shown() const noexcept {
   const char* p = pos_;
-  const bool sign =
-      p != end_ && is_sign(*p) && p + 1 != end_ && is_digit(static_cast<unsigned char>(p[1]));
+  const bool sign = p != end_ && is_sign(static_cast<unsigned char>(*p)) && p + 1 != end_ &&
+                    is_digit(static_cast<unsigned char>(p[1]));
   shown_text s{};
   s.number = sign || (p != end_ && is_digit(static_cast<unsigned char>(*p)));
   if (!s.number) {

@@ -45,7 +45,7 @@ constexpr nibble_table make_nibble_table(InSet in_set) {
 inline constexpr nibble_table space_nibbles =
     make_nibble_table([](unsigned char c) { return is_space(c); });
 inline constexpr nibble_table sign_nibbles =
-    make_nibble_table([](unsigned char c) { return c == '+' || c == '-'; });
+    make_nibble_table([](unsigned char c) { return is_sign(c); });
 
 }  // namespace runner_up::detail
 #endif

@@ -191,7 +191,7 @@ struct lead_class_table {
 
   constexpr lead_class_table() {
     for (int c = 0; c < 256; ++c) {
-      const bool sign = c == '+' || c == '-';
+      const bool sign = is_sign(static_cast<unsigned char>(c));
       of[static_cast<std::size_t>(c)] = {
           static_cast<std::int8_t>(is_digit(static_cast<unsigned char>(c)) ? 0
                                    : sign                                  ? -1
