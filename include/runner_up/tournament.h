@@ -37,14 +37,16 @@ namespace runner_up {
 [[nodiscard]] RUNNER_UP_API verdict find_runner_up_fd(int fd) noexcept;
 
 // Fills up to `capacity` bytes at `buffer` and returns how many it filled, 0
-// at the end of the input; reports a failure by throwing std::system_error.
+// at the end of the input; reports a failure by throwing std::system_error
+// (std::bad_alloc for memory that ran out).
 using byte_reader = std::function<std::size_t(char* buffer, std::size_t capacity)>;
 
 // The same, read from a byte_reader, for sockets, decompressors and anything
 // else that gives bytes in pieces; it is called until the last rating has
 // been read, or until it returns 0. A std::system_error (or any other
 // exception) that it throws gives errc::read_error, "error reading input: "
-// and its what(); returning more than `capacity` is a read error too.
+// and its what(), but std::bad_alloc gives errc::out_of_memory; returning
+// more than `capacity` is a read error too.
 [[nodiscard]] RUNNER_UP_API verdict find_runner_up(const byte_reader& read) noexcept;
 
 }  // namespace runner_up
