@@ -1,0 +1,22 @@
+# The version a build says it is, from changelogs of every kind:
+#   cmake -DSOURCE=<source tree> -P tests/version_string_test.cmake
+include(${SOURCE}/cmake/version-string.cmake)
+
+function(expect name changelog want)
+  runner_up_version_string("${changelog}" 2.0.0 got)
+  if(NOT got STREQUAL want)
+    message(SEND_ERROR "${name}: \"${got}\", not \"${want}\"")
+  endif()
+endfunction()
+
+set(released "## [2.0.0] - 2026-12-21\n\n### Added\n\n- a thing\n")
+expect(no_unreleased_section "# Changelog\n\n${released}" 2.0.0)
+expect(empty_unreleased "# Changelog\n\n## [Unreleased]\n\n${released}" 2.0.0)
+expect(blank_lines_only "## [Unreleased]\n  \n\t\n\n${released}" 2.0.0)
+expect(an_entry "## [Unreleased]\n\n### Fixed\n\n- a fix\n\n${released}" 2.0.1-dev)
+expect(a_heading_alone "## [Unreleased]\n\n### Fixed\n\n${released}" 2.0.1-dev)
+expect(an_entry_naming_a_hash "## [Unreleased]\n\n- `#include` and C# and ##x\n\n${released}"
+  2.0.1-dev)
+expect(unreleased_last "${released}\n## [Unreleased]\n\n- late\n" 2.0.1-dev)
+expect(entries_of_releases_only "## [Unreleased]\n## [2.0.0]\n\n- old\n" 2.0.0)
+
