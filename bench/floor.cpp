@@ -62,66 +62,29 @@ void populate_range(void* memory, std::size_t bytes) {
 #endif
 }
 
-// As the program's segments: one of a huge page's size is mapped on its own
-// at that alignment and asks for huge pages.
-constexpr std::size_t huge_page = std::size_t{1} << 21;
-
-struct memory {
-  void* data;
-  std::size_t bytes;
-};
-
-memory get(std::size_t bytes) {
-#ifdef MADV_HUGEPAGE
-  if (bytes == huge_page) {
-    const std::size_t span = 2 * huge_page;
-    void* const mapped =
-        ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) throw std::bad_alloc();
-    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-    const auto aligned = (start + huge_page - 1) & ~(huge_page - 1);
-    if (aligned > start) ::munmap(mapped, aligned - start);
-    ::munmap(reinterpret_cast<void*>(aligned + huge_page), start + span - aligned - huge_page);
-    (void)::madvise(reinterpret_cast<void*>(aligned), huge_page, MADV_HUGEPAGE);
-    return {reinterpret_cast<void*>(aligned), bytes};
-  }
-#endif
-  return {::operator new(bytes), bytes};
-}
-
-void put(memory m) {
-#ifdef MADV_HUGEPAGE
-  if (m.bytes == huge_page) {
-    ::munmap(m.data, m.bytes);
-    return;
-  }
-#endif
-  ::operator delete(m.data);
-}
-
 // One list of `count` values: a first segment that starts small and doubles,
 // written as it fills and copied as it moves, then full segments whose pages
 // come in one call each. The values themselves are not written there.
-std::vector<memory> fill_list(std::size_t count, std::size_t width, std::size_t& bytes) {
-  std::vector<memory> segments;
+std::vector<void*> fill_list(std::size_t count, std::size_t width, std::size_t& bytes) {
+  std::vector<void*> segments;
   if (count == 0) return segments;
   std::size_t capacity = first_capacity;
-  memory first = get(capacity * width);
-  std::memset(first.data, 0, std::min(count, capacity) * width);
+  void* first = ::operator new(capacity* width);
+  std::memset(first, 0, std::min(count, capacity) * width);
   while (capacity < segment_size && count > capacity) {
-    const memory larger = get(2 * capacity * width);
-    std::memcpy(larger.data, first.data, capacity * width);
-    put(first);
+    void* const larger = ::operator new(2 * capacity * width);
+    std::memcpy(larger, first, capacity * width);
+    ::operator delete(first);
     first = larger;
-    std::memset(static_cast<char*>(first.data) + capacity * width, 0,
+    std::memset(static_cast<char*>(first) + capacity * width, 0,
                 (std::min(count, 2 * capacity) - capacity) * width);
     capacity *= 2;
   }
   segments.push_back(first);
   bytes += capacity * width;
   for (std::size_t held = capacity; held < count; held += segment_size) {
-    const memory segment = get(segment_size * width);
-    populate_range(segment.data, segment.bytes);
+    void* const segment = ::operator new(segment_size* width);
+    populate_range(segment, segment_size * width);
     segments.push_back(segment);
     bytes += segment_size * width;
   }
@@ -138,10 +101,10 @@ int populate(const char* count_text, const char* width_text) {
   }
   std::size_t bytes = 0;
   // The larger half: the other one goes into the same memory.
-  const std::vector<memory> list =
+  const std::vector<void*> list =
       fill_list(static_cast<std::size_t>(count - count / 2), width, bytes);
-  for (const memory segment : list)
-    put(segment);
+  for (void* segment : list)
+    ::operator delete(segment);
   std::printf("%zu\n", bytes);
   return 0;
 }

@@ -12,63 +12,31 @@ namespace {
 
 constexpr std::size_t first_capacity = 1024;
 
-// A segment of a huge page's size is mapped on its own at that alignment and
-// asks for huge pages: where the system gives them, its memory comes in one
-// fault and one clear in place of 512. A wish like the rest; with huge pages
-// off it changes nothing.
-constexpr std::size_t huge_page = std::size_t{1} << 21;
-
-#ifdef MADV_HUGEPAGE
-// Mapped with room to align and the rest given back at once, so that it
-// holds no more address space than the segment's.
-void* map_huge_page() {
-  static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const std::size_t span = 2 * huge_page - page;
-  void* const mapped =
-      ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) throw std::bad_alloc();
-  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-  const auto aligned = (start + huge_page - 1) & ~(huge_page - 1);
-  const auto end = aligned + huge_page;
-  if (aligned > start) ::munmap(mapped, aligned - start);
-  if (start + span > end) ::munmap(reinterpret_cast<void*>(end), start + span - end);
-  (void)::madvise(reinterpret_cast<void*>(aligned), huge_page, MADV_HUGEPAGE);
-  return reinterpret_cast<void*>(aligned);
-}
-#endif
-
 // Raw memory: the lists write every value before they read it, so no page
 // is touched twice.
-int32_segments::segment allocate(std::size_t capacity, unsigned width) {
-  const std::size_t bytes = std::size_t{width} * capacity;
-#ifdef MADV_HUGEPAGE
-  if (bytes == huge_page) return {map_huge_page(), width, true};
-#endif
-  return {::operator new(bytes), width, false};
+void* allocate(std::size_t capacity, unsigned width) {
+  return ::operator new (std::size_t{width} * capacity);
 }
 
 // A segment appended to full ones is written from its start, and whole but for
 // a list's last: its pages are asked for in one call, which costs less than a
 // fault for each. Only a wish: without it (an older system, memory short) the
 // pages come one fault at a time.
-int32_segments::segment allocate_filled(std::size_t capacity, unsigned width) {
-  const int32_segments::segment s = allocate(capacity, width);
+void* allocate_filled(std::size_t capacity, unsigned width) {
+  void* const memory = allocate(capacity, width);
 #ifdef MADV_POPULATE_WRITE
   static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const auto begin = (reinterpret_cast<std::uintptr_t>(s.data) + page - 1) & ~(page - 1);
+  const auto begin = (reinterpret_cast<std::uintptr_t>(memory) + page - 1) & ~(page - 1);
   const auto end =
-      (reinterpret_cast<std::uintptr_t>(s.data) + std::size_t{width} * capacity) & ~(page - 1);
+      (reinterpret_cast<std::uintptr_t>(memory) + std::size_t{width} * capacity) & ~(page - 1);
   if (end > begin)
     (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
 #endif
-  return s;
+  return memory;
 }
 
-void release(const int32_segments::segment& s) noexcept {
-  if (s.huge)
-    ::munmap(s.data, huge_page);
-  else
-    ::operator delete(s.data);
+void release(void* segment) noexcept {
+  ::operator delete(segment);
 }
 
 template <class To, class From>
@@ -183,7 +151,7 @@ void int32_segments::append_from(const int32_segments& other) {
       const segment& s = other.segments_[k];
       const std::size_t capacity = other.segments_.size() == 1 ? other.capacity_ : segment_size;
       const std::size_t used = std::min(segment_size, other.size_ - k * segment_size);
-      segments_.push_back(allocate(capacity, s.width));
+      segments_.push_back({allocate(capacity, s.width), s.width});
       copy_values(segments_.back().data, s.width, s.data, s.width, used);
     }
   } catch (...) {
@@ -196,7 +164,7 @@ void int32_segments::append_from(const int32_segments& other) {
 
 void int32_segments::release_all(std::vector<segment>& segments) noexcept {
   for (const segment& s : segments)
-    release(s);
+    release(s.data);
   segments.clear();
 }
 
@@ -245,28 +213,27 @@ void int32_segments::grow(unsigned width) {
     // Room, but too narrow: the last segment moves to a wider one.
     segment& last = segments_.back();
     const std::size_t capacity = segments_.size() == 1 ? capacity_ : segment_size;
-    const segment wider = allocate(capacity, width);
-    copy_values(wider.data, width, last.data, last.width,
-                size_ - (segments_.size() - 1) * segment_size);
-    release(last);
-    last = wider;
+    void* const wider = allocate(capacity, width);
+    copy_values(wider, width, last.data, last.width, size_ - (segments_.size() - 1) * segment_size);
+    release(last.data);
+    last = {wider, width};
     return;
   }
   if (capacity_ == 0 || capacity_ >= segment_size) {
     if (reuse_spare(width)) return;
     const std::size_t capacity = capacity_ == 0 ? first_capacity : segment_size;
     segments_.reserve(segments_.size() + 1);
-    segments_.push_back(allocate_filled(capacity, width));
+    segments_.push_back({allocate_filled(capacity, width), width});
     capacity_ += capacity;
     return;
   }
   // The first segment moves to one twice its size, and as wide as it must be.
   const std::size_t capacity = 2 * capacity_;
   const unsigned larger_width = std::max(width, segments_[0].width);
-  const segment larger = allocate(capacity, larger_width);
-  copy_values(larger.data, larger_width, segments_[0].data, segments_[0].width, size_);
-  release(segments_[0]);
-  segments_[0] = larger;
+  void* const larger = allocate(capacity, larger_width);
+  copy_values(larger, larger_width, segments_[0].data, segments_[0].width, size_);
+  release(segments_[0].data);
+  segments_[0] = {larger, larger_width};
   capacity_ = capacity;
 }
 

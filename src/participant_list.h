@@ -28,13 +28,6 @@ class int32_segments {
  public:
   static constexpr std::size_t segment_size = std::size_t{1} << 19;  // values
 
-  // One segment's memory, as allocated.
-  struct segment {
-    void* data;
-    unsigned width;
-    bool huge;  // allocated at a huge page's alignment
-  };
-
   // Values that lie together in one segment, all of one width.
   class piece {
    public:
@@ -164,6 +157,10 @@ class int32_segments {
     return bits;
   }
 
+  struct segment {
+    void* data;
+    unsigned width;
+  };
   // Converts values[0 .. count) into the last segment, from offset `at` on.
   void store(std::size_t at, const std::int32_t* values, std::size_t count) noexcept;
 

@@ -2,14 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
-
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <limits>
-#include <sstream>
-#include <string>
 #include <vector>
 
 #include "kernels/generic/list_appender.h"
@@ -309,77 +304,6 @@ TEST(Int32Segments, RecyclingTwiceKeepsWhatTheFirstLeft) {
   std::vector<const void*> sorted = before;
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(after, sorted);
-}
-
-constexpr std::size_t huge_page = std::size_t{1} << 21;
-
-// The kB of huge pages that /proc/self/smaps shows in the mapping holding
-// `address`; -1 where it cannot be read.
-long huge_kb_at(const void* address) {
-  std::ifstream smaps("/proc/self/smaps");
-  const auto at = reinterpret_cast<std::uintptr_t>(address);
-  bool inside = false;
-  for (std::string line; std::getline(smaps, line);) {
-    std::uintptr_t start = 0;
-    std::uintptr_t end = 0;
-    char dash = 0;
-    std::istringstream fields(line);
-    if (fields >> std::hex >> start >> dash >> end && dash == '-') {
-      inside = start <= at && at < end;
-    } else if (inside && line.starts_with("AnonHugePages:")) {
-      return std::stol(line.substr(line.find(':') + 1));
-    }
-  }
-  return -1;
-}
-
-// A full segment of 4-byte values is one huge page, and starts at one, so
-// that the system may back it with one (where it gives huge pages at all:
-// a mapping of our own shows that first); narrower segments are left alone.
-TEST(Int32Segments, FullFourByteSegmentsTakeHugePages) {
-  int32_segments values;
-  fill(values, 3 * segment);  // the doubled first segment, then two populated ones
-  const std::vector<const void*> starts = segment_starts(values);
-  ASSERT_EQ(starts.size(), 3U);
-  for (const void* start : starts)
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(start) % huge_page, 0U) << start;
-
-  void* const probe =
-      ::mmap(nullptr, 2 * huge_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(probe, MAP_FAILED);
-  auto* const aligned = reinterpret_cast<char*>(
-      (reinterpret_cast<std::uintptr_t>(probe) + huge_page - 1) & ~(huge_page - 1));
-  const bool given = ::madvise(aligned, huge_page, MADV_HUGEPAGE) == 0 &&
-                     (std::fill_n(aligned, huge_page, 'x'), huge_kb_at(aligned) > 0);
-  ::munmap(probe, 2 * huge_page);
-  if (!given) GTEST_SKIP() << "no huge pages given here";
-  for (const void* start : starts)
-    EXPECT_GE(huge_kb_at(start), long{huge_page >> 10}) << start;
-}
-
-// The kB of address space the process holds (VmSize).
-long address_space_kb() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.starts_with("VmSize:")) return std::stol(line.substr(line.find(':') + 1));
-  return -1;
-}
-
-// Aligning a segment may take room to do it in, but must give it back: the
-// store holds the address space its segments need and little more, as a
-// limit on it (ulimit -v) counts every byte.
-TEST(Int32Segments, SegmentsHoldNoMoreAddressSpaceThanTheirValues) {
-  constexpr std::size_t full = 16;
-  const std::vector<std::int32_t> batch(segment / 8, 70000);  // four bytes each
-  int32_segments values;
-  values.append(batch.data(), batch.size());  // the first segment, before counting
-  const long before = address_space_kb();
-  ASSERT_GT(before, 0);
-  while (values.size() < full * segment)
-    values.append(batch.data(), batch.size());
-  const long taken = address_space_kb() - before;
-  const long needed = long{full * segment * 4 >> 10};
-  EXPECT_LE(taken, needed + 2048) << "kB";
 }
 
 std::vector<entry> entries_of(const participant_list& list) {
