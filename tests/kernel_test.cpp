@@ -559,6 +559,61 @@ TEST_P(Kernels, BlocksOfPackedNumbersAreTakenWhole) {
   expect_blocks_taken_whole(k, text, numbers);
 }
 
+// A kernel's parser for spaced text takes a block exactly as parse_block
+// does, or not at all: it takes every block of numbers that spaces end,
+// misses every block with a number that ends at anything else (packed after
+// another, or run on into the next block to a sign), and may miss others. As
+// the scan calls it, the number before the block ends at a space.
+TEST_P(Kernels, SpacedBlocksAreTakenAsParseBlockTakesThem) {
+  const kernel_entry& k = GetParam();
+  if (k.parse_spaced_block == nullptr) GTEST_SKIP() << k.name << " has no parser for spaced text";
+  std::mt19937 rng(2026);
+  for (const bool packed : {false, true}) {
+    std::vector<placed_number> numbers;
+    const std::string text = packed ? packed_numbers(rng, numbers) : plain_numbers(rng, numbers);
+    std::size_t first = 0;
+    int taken = 0;
+    for (std::size_t at = 16; at + 128 <= text.size(); ++at) {
+      while (first < numbers.size() && numbers[first].start < at)
+        ++first;
+      if (first > 0 && numbers[first - 1].end >= at &&
+          !is_space(static_cast<unsigned char>(text[numbers[first - 1].end]))) {
+        continue;
+      }
+      bool spaced = true;  // every number that starts here ends at a space
+      for (std::size_t i = first; i < numbers.size() && numbers[i].start < at + 64; ++i)
+        spaced = spaced && is_space(static_cast<unsigned char>(text[numbers[i].end]));
+      const char* const block = text.data() + at;
+      const std::uint64_t after_space = after_end_at(text, at) ? 1 : 0;
+      std::int32_t whole[64] = {};
+      std::int32_t values[64] = {};
+      const block_numbers all = k.parse_block(block, after_space, whole);
+      const block_numbers found = k.parse_spaced_block(block, after_space, values);
+      if (!spaced) {
+        EXPECT_LT(found.count, 0) << k.name << ", block at " << at;
+        continue;
+      }
+      if (!packed) {
+        ASSERT_GE(found.count, 0) << k.name << ", block at " << at;
+      }
+      if (found.count < 0) continue;
+      ++taken;
+      ASSERT_EQ(found.count, all.count) << "at " << at;
+      EXPECT_EQ(std::vector<std::int32_t>(values, values + found.count),
+                std::vector<std::int32_t>(whole, whole + all.count))
+          << "at " << at;
+      EXPECT_EQ(found.ends, all.ends) << "at " << at;
+      if (!is_space(static_cast<unsigned char>(text[at + 64]))) {
+        EXPECT_EQ(found.after_space, all.after_space) << "at " << at;
+      }
+      if (found.count > 0) {
+        EXPECT_EQ(found.last_end, all.last_end) << "at " << at;
+      }
+    }
+    EXPECT_GT(taken, 0) << packed;
+  }
+}
+
 // A number without a sign, then every other byte a sign: 33 numbers that
 // start in a block, one more than spaced text has. The values go to a buffer
 // of exactly the room that parse_block may use (AddressSanitizer checks).

@@ -105,9 +105,35 @@ struct avx512_kernel {
     return parse_masked<false>(block, here, block_masks(spaces, digits, after_space), values);
   }
 
+  // parse_block for text whose numbers all end at spaces, in less code: it
+  // misses every block with a number packed after another, or with one that
+  // runs on into the next block to anything but a space, and takes the rest
+  // as parse_block does (after_space included), where the number before the
+  // block ends at a space (as the block scan calls it).
+  [[gnu::target(RUNNER_UP_AVX512_TARGET)]] [[nodiscard]] static block_numbers parse_spaced_block(
+      const char* block, std::uint64_t after_space, std::int32_t* values) noexcept {
+    const __m512i here = _mm512_loadu_si512(block);
+    const std::uint64_t digits =
+        _mm512_cmple_epu8_mask(_mm512_sub_epi8(here, _mm512_set1_epi8('0')), _mm512_set1_epi8(9));
+    const std::uint64_t spaces = space_mask(here);
+    const block_masks masks(spaces, digits, after_space, 0);
+    if ((digits | spaces) == ~std::uint64_t{0})
+      return parse_masked<true, true>(block, here, masks, values);
+    return parse_masked<false, true>(block, here, masks, values);
+  }
+
+  // Calls f out of line, compiled for this kernel: for the block scan's look
+  // at a block that parse_spaced_block missed, which the loop seldom takes.
+  template <class F>
+  [[gnu::target(RUNNER_UP_AVX512_TARGET), gnu::noinline, gnu::flatten]] static auto out_of_line(
+      const F& f) {
+    return f();
+  }
+
   // parse_block from the block's masks; digits_and_spaces: whether the block
-  // holds nothing else.
-  template <bool digits_and_spaces>
+  // holds nothing else; spaced: whether its starts are those after spaces
+  // alone (parse_spaced_block).
+  template <bool digits_and_spaces, bool spaced = false>
   [[gnu::target(RUNNER_UP_AVX512_TARGET), gnu::always_inline]] [[nodiscard]] static block_numbers
   parse_masked(const char* block, __m512i here, const block_masks& masks,
                std::int32_t* values) noexcept {
@@ -129,10 +155,15 @@ struct avx512_kernel {
     const bool runs_on = masks.runs_on();
     const int rest = block_masks::rest(next_digits);
     if (block_masks::run_on_breaks(runs_on, rest)) return not_plain;
+    if constexpr (spaced) {
+      // A number that runs on must end at a space there.
+      const auto next_spaces = static_cast<std::uint32_t>(space_mask(next));
+      if (runs_on && (next_spaces >> rest & 1) == 0) return not_plain;
+    }
+    const std::uint64_t after_end = masks.next_after_end(next_digits);
     const std::uint64_t ends = masks.ends();
     const int count = std::popcount(starts);
     const int last_end = masks.last_end(ends, rest);
-    const std::uint64_t after_end = masks.next_after_end(next_digits);
     if (masks.one_digit_each(signs, ends, runs_on, rest)) {
       // One digit each: the digits moved together and widened, sixteen at a time.
       const __m512i moved = _mm512_maskz_compress_epi8(starts, _mm512_sub_epi8(here, zero));
@@ -155,7 +186,7 @@ struct avx512_kernel {
       return {count, ends, last_end, after_end};
     }
 
-    if (!digits_and_spaces && masks.one_signed_digit_each(signs, rest)) {
+    if (!digits_and_spaces && !spaced && masks.one_signed_digit_each(signs, rest)) {
       // A sign and a digit in each 16-bit word, from the first sign on.
       const __m512i words = _mm512_loadu_si512(block + (~starts & 1));
       const __m512i digit = _mm512_sub_epi16(_mm512_srli_epi16(words, 8), _mm512_set1_epi16('0'));

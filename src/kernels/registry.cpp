@@ -14,13 +14,16 @@ namespace {
 template <kernel_pieces Kernel>
 constexpr kernel_entry entry_of(kernel kind, decltype(kernel_entry::read_half) read_half) {
   kernel_entry entry{kind,    Kernel::name, Kernel::supported, read_half, Kernel::parse,
-                     nullptr, nullptr,      nullptr,           0};
+                     nullptr, nullptr,      nullptr,           0,         nullptr};
   if constexpr (requires { Kernel::parse_padded; }) entry.parse_padded = Kernel::parse_padded;
   if constexpr (Kernel::blocks) {
     entry.spaces = Kernel::spaces;
     if constexpr (Kernel::whole_blocks) {
       entry.parse_block = Kernel::parse_block;
       entry.block_reads = Kernel::block_reads;
+      if constexpr (requires { Kernel::parse_spaced_block; }) {
+        entry.parse_spaced_block = Kernel::parse_spaced_block;
+      }
     }
   }
   return entry;

@@ -31,6 +31,10 @@ struct block_scan {
     // number at a time, for every number. After such a miss the blocks wait
     // for `wait` numbers, twice as many after each miss in a row.
     std::int64_t wait = first_wait;
+    // Whether a block has been found that only a kernel's parse_block takes
+    // (numbers packed after others): from then on the scan takes that way
+    // for the rest of the call, where it started with parse_spaced_block.
+    [[maybe_unused]] bool packed = false;
     while (count > 0) {
       if constexpr (requires { Kernel::read_runs(in.pos_, in.end_, count, sink); }) {
         // A kernel's runs of short numbers. Without blocks, then as many one
@@ -56,7 +60,14 @@ struct block_scan {
         if (in.end_ - in.pos_ > block_size) {
           const std::int64_t before = count;
           if constexpr (Kernel::whole_blocks) {
-            count = read_whole_blocks<Kernel>(in, count, sink);
+            if constexpr (requires { Kernel::parse_spaced_block(in.pos_, 0, nullptr); }) {
+              // Spaced text in the smaller loop of the two, until a block
+              // needs the other.
+              if (!packed) count = read_whole_blocks<Kernel, true>(in, count, sink, packed);
+              if (packed && count > 0) count = read_whole_blocks<Kernel>(in, count, sink, packed);
+            } else {
+              count = read_whole_blocks<Kernel>(in, count, sink, packed);
+            }
           } else {
             count = read_blocks<Kernel>(in, count, sink);
           }
@@ -151,9 +162,14 @@ struct block_scan {
   // values of up to `batch` numbers are collected and then handed over, out
   // of the inner loop: a call there would cost the vector registers every
   // block. A block with anything else in it goes number by number.
-  template <class Kernel, class Sink>
+  //
+  // With spaced, the kernel's parse_spaced_block in place of parse_block,
+  // until a block that parse_block takes and it does not: the scan stops
+  // before it, with packed set.
+  template <class Kernel, bool spaced = false, class Sink>
   [[gnu::always_inline]] static std::int64_t read_whole_blocks(reader& in, std::int64_t count,
-                                                               Sink& sink) {
+                                                               Sink& sink,
+                                                               [[maybe_unused]] bool& packed) {
     constexpr int batch = static_cast<int>(append_batch);
     // A block's parse may write 40 values (avx2_kernel::parse_block) after the
     // batch's `held`, which stays under `batch`.
@@ -169,8 +185,15 @@ struct block_scan {
       bool plain = true;
       std::int32_t* const values = batch_room(sink, pending, reach);
       do {
-        const block_numbers found = Kernel::parse_block(block, after_space, values + held);
+        const block_numbers found = parse_whole<Kernel, spaced>(block, after_space, values + held);
         if (found.count < 0) {
+          if constexpr (spaced) {
+            if (Kernel::out_of_line([&] {
+                  return Kernel::parse_block(block, after_space, values + held).count >= 0;
+                })) {
+              packed = true;
+            }
+          }
           plain = false;
           break;
         }
@@ -188,6 +211,7 @@ struct block_scan {
       } while (held < batch && in.end_ - block >= Kernel::block_reach);
       deliver_batch(sink, values, pending, held);
       if (count == 0) break;
+      if (spaced && packed) break;
       if (!plain) {
         // A number of the block before that ends here at no space: what
         // follows it starts after no space, which read_each does not see. A
@@ -203,6 +227,17 @@ struct block_scan {
     }
     in.pos_ += taken - in.pos_;
     return count;
+  }
+
+  template <class Kernel, bool spaced>
+  [[gnu::always_inline]] static block_numbers parse_whole(const char* block,
+                                                          std::uint64_t after_space,
+                                                          std::int32_t* values) {
+    if constexpr (spaced) {
+      return Kernel::parse_spaced_block(block, after_space, values);
+    } else {
+      return Kernel::parse_block(block, after_space, values);
+    }
   }
 
   // The offset of the count-th set bit of ends: where the count-th number of
