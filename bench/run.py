@@ -383,9 +383,12 @@ def main():
                 "vs_floor": None if via_pipe else m[name] / floor_time,
             })
         if only_pipe:
-            lines = [f"{who} ({kernel}): via pipe x cat | wc -l {m[f'{who} via pipe'] / wc[True]:.2f}"
-                     for who, kernel in (("runner-up", shipped), ("avx2", "avx2"))
-                     if f"{who} via pipe" in m]
+            lines = []
+            for who, kernel in (("runner-up", shipped), ("avx2", "avx2")):
+                if f"{who} via pipe" in m:
+                    x = m[f"{who} via pipe"] / wc[True]
+                    text = target(x, 1.0) if who == "runner-up" and rounds == 24 else f"{x:.2f}"
+                    lines.append(f"{who} ({kernel}): via pipe x cat | wc -l {text}")
             verdicts.append((label, answer, lines))
             continue
 
@@ -397,8 +400,14 @@ def main():
                 continue
             file_t, pipe_t = m[f"{who} < file"], m[f"{who} via pipe"]
             file_x, pipe_x = file_t / wc[False], pipe_t / wc[True]
-            if values == "int32" and form == "lines" and rounds == 24:
+            if values == "int32" and form == "lines" and rounds == 24 and who == "avx2":
+                # The goals are 4 and 0.8; 3.5 and 0.7 leave them a margin.
+                file_text, pipe_text = target(file_x, 3.5), target(pipe_x, 0.7)
+            elif values == "int32" and form == "lines" and rounds == 24:
                 file_text, pipe_text = target(file_x, 4, 3.5), target(pipe_x, 0.8)
+            elif form == "packed" and rounds == 24:
+                file_text = target(file_x, 4)
+                pipe_text = target(pipe_x, 1.0) if who == "runner-up" else f"{pipe_x:.2f}"
             elif values == "elo" and form == "lines" and rounds == 24:
                 file_text, pipe_text = target(file_x, 3.5, 3), f"{pipe_x:.2f}"
             elif values == "digit" and form == "lines" and rounds in (28, 30) and who == "avx2":
@@ -414,17 +423,25 @@ def main():
         if f"{PORTABLE} < file" in m and form == "lines":
             x = m[f"{PORTABLE} < file"] / wc[False]
             if values == "elo" and rounds == 24:
+                lines.append(f"{PORTABLE}: x wc -l {target(x, 3.5)}")
+            elif values == "int32" and rounds == 24:
                 lines.append(f"{PORTABLE}: x wc -l {target(x, 6)}")
             elif values == "digit" and rounds in (28, 30):
                 lines.append(f"{PORTABLE}: x wc -l {target(x, 8, 6)}")
-        # Packed and zero-padded: no SIMD kernel slower than the portable one.
-        if f"{PORTABLE} < file" in m and form != "lines":
+        # Packed and zero-padded: no SIMD kernel slower than the portable one
+        # (at n = 22); SSE4.1 on any shape no slower than it beyond the noise.
+        if f"{PORTABLE} < file" in m:
             portable = m[f"{PORTABLE} < file"]
             for who in ["runner-up"] + [k for k in kernels if k != PORTABLE]:
+                if form == "lines" and who != "sse4.1":
+                    continue
                 x = m[f"{who} < file"] / portable
                 kernel = shipped if who == "runner-up" else who
-                lines.append(f"{who} ({kernel}): x {PORTABLE} "
-                             + (target(x, 1.0) if rounds == 22 else f"{x:.2f}"))
+                if who == "sse4.1":
+                    text = target(x, 1.05)
+                else:
+                    text = target(x, 1.0) if rounds == 22 else f"{x:.2f}"
+                lines.append(f"{who} ({kernel}): x {PORTABLE} {text}")
         verdicts.append((label, answer, lines))
 
     startup = None
