@@ -58,9 +58,17 @@ install(FILES ${PROJECT_BINARY_DIR}/runner_up.pc DESTINATION ${runner_up_pkgconf
 # made from CHANGELOG.md at build time.
 set(runner_up_contact "runner-up maintainers <maintainers@runner-up.invalid>")
 set(runner_up_deb_changelog ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+# The packages carry the version the program says it is; a build with
+# unreleased changes (2.0.1-dev) becomes 2.0.1~dev, which dpkg and rpm both
+# order before the release 2.0.1, and its changelog logs them under it.
+string(REPLACE "-" "~" runner_up_package_version "${RUNNER_UP_VERSION_STRING}")
+set(runner_up_unreleased "")
+if(NOT runner_up_package_version STREQUAL PROJECT_VERSION)
+  set(runner_up_unreleased "-DUNRELEASED=${runner_up_package_version}")
+endif()
 add_custom_command(OUTPUT ${runner_up_deb_changelog}
   COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/CHANGELOG.md -DOUT=${runner_up_deb_changelog}
-    -DPACKAGE=runner-up "-DMAINTAINER=${runner_up_contact}"
+    -DPACKAGE=runner-up "-DMAINTAINER=${runner_up_contact}" ${runner_up_unreleased}
     -P ${PROJECT_SOURCE_DIR}/cmake/debian/changelog.cmake
   DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/cmake/debian/changelog.cmake
   COMMENT "Debian changelog from CHANGELOG.md" VERBATIM)

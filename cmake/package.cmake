@@ -7,10 +7,7 @@
 # `notices` component) stay out: each package has them as its copyright file
 # and changelog.gz.
 set(CPACK_PACKAGE_CONTACT "${runner_up_contact}")
-# The packages carry the version the program says it is; a build with
-# unreleased changes (2.0.1-dev) becomes 2.0.1~dev, which dpkg and rpm both
-# order before the release 2.0.1.
-string(REPLACE "-" "~" CPACK_PACKAGE_VERSION "${RUNNER_UP_VERSION_STRING}")
+set(CPACK_PACKAGE_VERSION "${runner_up_package_version}")  # see install.cmake
 set(CPACK_PACKAGE_VENDOR "runner-up maintainers")
 set(CPACK_COMPONENTS_ALL tool dev)
 if(TARGET runner_up_shared)

@@ -1,8 +1,12 @@
 # Writes Debian's changelog.gz from CHANGELOG.md (Keep a Changelog form):
-#   cmake -DIN=CHANGELOG.md -DOUT=changelog.gz -DPACKAGE=name -DMAINTAINER="who <address>" -P changelog.cmake
+#   cmake -DIN=CHANGELOG.md -DOUT=changelog.gz -DPACKAGE=name -DMAINTAINER="who <address>"
+#         [-DUNRELEASED=version] -P changelog.cmake
 # Each release becomes an entry; its items, prefixed by their heading
 # ("Added: ..."), wrap at 80 columns. Releases of one day get times a second
 # apart, the later release the later time, since Debian orders entries by time.
+# With UNRELEASED (a development build's package version), the items under
+# "Unreleased" become the first entry, dated the day of the build, or an hour
+# after the latest release where that is not later.
 foreach(var IN ITEMS IN OUT PACKAGE MAINTAINER)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "changelog.cmake: -D${var}=... is missing")
@@ -58,9 +62,17 @@ foreach(line IN LISTS lines)
     set(date_${current} "${date}")
     set(body_${current} "")
     set(kind "")
+  elseif(line MATCHES "^## ${open}Unreleased${close}")
+    flush_item()
+    set(current "")  # in the package only as UNRELEASED
+    if(DEFINED UNRELEASED)
+      set(current "${UNRELEASED}")
+      set(body_${current} "")
+    endif()
+    set(kind "")
   elseif(line MATCHES "^## ")
     flush_item()
-    set(current "")  # Unreleased: not in the package
+    set(current "")
   elseif(line MATCHES "^### +(.*)$")
     set(heading "${CMAKE_MATCH_1}")
     flush_item()
@@ -83,6 +95,21 @@ if(versions STREQUAL "")
   message(FATAL_ERROR "changelog.cmake: no release in ${IN}")
 endif()
 
+if(DEFINED UNRELEASED AND NOT body_${UNRELEASED} STREQUAL "")
+  list(GET versions 0 latest)
+  string(TIMESTAMP today "%Y;%m;%d" UTC)
+  string(REPLACE ";" "" today_key "${today}")
+  string(REPLACE ";" "" latest_key "${date_${latest}}")
+  set(unreleased_time "12:00:00")
+  if(NOT today_key GREATER latest_key)
+    set(today "${date_${latest}}")
+    set(unreleased_time "13:00:00")
+  endif()
+  set(date_${UNRELEASED} "${today}")
+  set(time_${UNRELEASED} "${unreleased_time}")
+  list(PREPEND versions "${UNRELEASED}")
+endif()
+
 set(weekdays Sun Mon Tue Wed Thu Fri Sat)
 set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 set(month_offsets 0 3 2 5 0 3 5 1 4 6 2 4)  # Sakamoto's day-of-week method
@@ -102,6 +129,11 @@ foreach(version IN LISTS versions)
   math(EXPR weekday "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${offset} + ${day}) % 7")
   list(GET weekdays ${weekday} weekday_name)
   list(GET months ${m} month_name)
+  if(DEFINED time_${version})
+    string(APPEND out "${PACKAGE} (${version}) unstable; urgency=medium\n\n${body_${version}}\n"
+      " -- ${MAINTAINER}  ${weekday_name}, ${day} ${month_name} ${year} ${time_${version}} +0000\n\n")
+    continue()
+  endif()
   if("${year}-${month}-${day}" STREQUAL last_date)
     math(EXPR same_day "${same_day} + 1")
   else()
