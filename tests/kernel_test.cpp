@@ -559,6 +559,38 @@ TEST_P(Kernels, BlocksOfPackedNumbersAreTakenWhole) {
   expect_blocks_taken_whole(k, text, numbers);
 }
 
+// avx2 takes numbers of up to fifteen digits in its blocks, leading zeros and
+// all; no whole-block kernel takes a longer one, whatever its last sixteen
+// digits say. At every offset, with numbers of one digit after it.
+TEST_P(Kernels, FifteenDigitsAreTheLongestABlockTakes) {
+  const kernel_entry& k = GetParam();
+  if (k.parse_block == nullptr) GTEST_SKIP() << k.name << " reads no whole blocks";
+  for (const std::string number :
+       {"000000000012345", "-000002147483648", "+000002147483647", "0000000000012345",
+        "-0000002147483648", "+0000000000000000", "00000000000000000000000000000007"}) {
+    const std::size_t digits = number.size() - (number[0] == '-' || number[0] == '+' ? 1 : 0);
+    if (digits <= 15 && k.name != "avx2") continue;
+    for (std::size_t shift = 0; shift < 64; ++shift) {
+      std::string text(16 + shift, ' ');
+      std::vector<placed_number> numbers{{text.size(), text.size() + number.size(),
+                                          static_cast<std::int32_t>(std::stoll(number))}};
+      text += number;
+      for (int i = 0; i < 40; ++i) {
+        text += " 5";
+        numbers.push_back({text.size() - 1, text.size(), 5});
+      }
+      text += std::string(128, ' ');
+      if (digits <= 15) {
+        expect_blocks_taken_whole(k, text, numbers);
+      } else {
+        std::int32_t values[64] = {};
+        EXPECT_EQ(k.parse_block(text.data() + 16, 1, values).count, -1)
+            << k.name << ", " << number << " at " << shift;
+      }
+    }
+  }
+}
+
 // A number without a sign, then every other byte a sign: 33 numbers that
 // start in a block, one more than spaced text has. The values go to a buffer
 // of exactly the room that parse_block may use (AddressSanitizer checks).
