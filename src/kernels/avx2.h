@@ -400,7 +400,6 @@ struct avx2_kernel {
     const auto place = [&](number_place& n, std::size_t end) {
       const auto digit_start = static_cast<std::size_t>(std::countr_zero(digits_left));
       digits_left &= digits_left - 1;
-      ends_left &= ends_left - 1;
       n.end = end;
       n.keep =
           table->sign_row[static_cast<unsigned char>((block - 1)[digit_start])] + end - digit_start;
@@ -413,7 +412,9 @@ struct avx2_kernel {
       number_place a;
       number_place b;
       place(a, static_cast<std::size_t>(std::countr_zero(ends_left)));
+      ends_left &= ends_left - 1;
       place(b, static_cast<std::size_t>(std::countr_zero(ends_left)));
+      ends_left &= ends_left - 1;
       out_of_range = _mm256_or_si256(out_of_range, convert_pair(block, *table, a, b, out));
       out += 2;
     }
@@ -423,7 +424,10 @@ struct avx2_kernel {
     __m256i last_range = _mm256_setzero_si256();
     if (const std::ptrdiff_t left = values + count - out; left > 0) {
       const auto end = [&] {
-        return ends_left != 0 ? static_cast<std::size_t>(std::countr_zero(ends_left)) : run_on_end;
+        const std::size_t at =
+            ends_left != 0 ? static_cast<std::size_t>(std::countr_zero(ends_left)) : run_on_end;
+        ends_left &= ends_left - 1;
+        return at;
       };
       number_place a;
       place(a, end());
