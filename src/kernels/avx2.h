@@ -422,7 +422,7 @@ struct avx2_kernel {
     // a sign in the block's last byte no digit start either (64, from the empty
     // mask).
     __m256i last_range = _mm256_setzero_si256();
-    if (const std::ptrdiff_t left = values + count - out; left > 0) {
+    if (const int left = count - static_cast<int>(out - values); left > 0) {
       const auto end = [&] {
         const std::size_t at =
             ends_left != 0 ? static_cast<std::size_t>(std::countr_zero(ends_left)) : run_on_end;
