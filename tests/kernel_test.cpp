@@ -614,6 +614,54 @@ TEST_P(Kernels, SpacedBlocksAreTakenAsParseBlockTakesThem) {
   }
 }
 
+// avx2 takes numbers of up to fifteen digits in its blocks, leading zeros and
+// all; no whole-block kernel takes a longer one, whatever its last sixteen
+// digits say, nor lets it spoil the block before, which ends at a space. At
+// every offset, between short numbers.
+TEST_P(Kernels, FifteenDigitsAreTheLongestABlockTakes) {
+  const kernel_entry& k = GetParam();
+  if (k.parse_block == nullptr) GTEST_SKIP() << k.name << " reads no whole blocks";
+  for (const std::string number :
+       {"000000000012345", "-000002147483648", "+000002147483647", "0000000000012345",
+        "-0000002147483648", "+0000000000000000", "00000000000000000000000000000007"}) {
+    const std::size_t digits = number.size() - (number[0] == '-' || number[0] == '+' ? 1 : 0);
+    if (digits <= 15 && k.name != "avx2") continue;
+    for (std::size_t shift = 0; shift < 64; ++shift) {
+      std::string text(16, ' ');
+      std::vector<placed_number> numbers;
+      for (int i = 0; i < 30; ++i) {
+        numbers.push_back({text.size(), text.size() + 2, 12});
+        text += "12 ";
+      }
+      text += std::string(shift, ' ');
+      const std::size_t start = text.size();
+      numbers.push_back(
+          {start, start + number.size(), static_cast<std::int32_t>(std::stoll(number))});
+      text += number;
+      for (int i = 0; i < 40; ++i) {
+        text += " 5";
+        numbers.push_back({text.size() - 1, text.size(), 5});
+      }
+      text += std::string(128, ' ');
+      if (digits <= 15) {
+        expect_blocks_taken_whole(k, text, numbers);
+        continue;
+      }
+      std::int32_t values[64] = {};
+      EXPECT_EQ(k.parse_block(text.data() + start - shift, 1, values).count, -1)
+          << k.name << ", " << number << " at " << shift;
+      // The block that ends where the number starts.
+      const std::size_t before = start - 64;
+      const auto in_block = std::count_if(
+          numbers.begin(), numbers.end(),
+          [&](const placed_number& n) { return n.start >= before && n.start < start; });
+      EXPECT_EQ(k.parse_block(text.data() + before, after_end_at(text, before), values).count,
+                static_cast<int>(in_block))
+          << k.name << ", " << number << " after " << shift;
+    }
+  }
+}
+
 // A number without a sign, then every other byte a sign: 33 numbers that
 // start in a block, one more than spaced text has. The values go to a buffer
 // of exactly the room that parse_block may use (AddressSanitizer checks).

@@ -21,39 +21,54 @@ namespace runner_up {
 
 namespace detail {
 
-// Loaded from offset l: 16 - l zero bytes, then l bytes of 1 (l up to 80,
-// the farthest a number's end lies from its digits' start in a block); from
-// offset 96 + l the same with -1. With _mm_sign_epi8 that clears the bytes
-// before a number's digits and gives the digits the number's sign.
+// What the pair loop reads, in one object, so that one register addresses
+// it all. keep, loaded from offset l: 16 - l zero bytes, then l bytes of 1
+// (l up to 80, the farthest a number's end lies from its digits' start in a
+// block); from offset 96 + l the same with -1. With _mm_sign_epi8 that clears
+// the bytes before a number's digits and gives the digits the number's sign.
+// sign_row, for the byte before a number's digits: where its half of keep
+// starts. A lookup, where a comparison may become a branch that random signs
+// mispredict half the time. Then the conversion's constants (see
+// avx2_kernel::convert_pair).
 struct signed_keep_table {
-  alignas(32) std::array<signed char, 192> bytes;
+  alignas(32) std::array<signed char, 192> keep;
+  std::array<std::uint8_t, 256> sign_row;
+  alignas(32) std::array<std::int8_t, 32> zeros;
+  std::array<std::int32_t, 8> hundreds;
+  std::array<std::int32_t, 8> ten_thousands;
+  std::array<std::int64_t, 4> hundred_millions;
+  std::array<std::int64_t, 4> ones;
+  std::array<std::int64_t, 4> half_range;
 };
 
 constexpr signed_keep_table make_signed_keep() {
   signed_keep_table t{};
   for (std::size_t i = 16; i < 96; ++i) {
-    t.bytes[i] = 1;
-    t.bytes[96 + i] = -1;
+    t.keep[i] = 1;
+    t.keep[96 + i] = -1;
   }
+  t.sign_row['-'] = 96;
+  for (auto& b : t.zeros)
+    b = '0';
+  // One less at the first byte of each half, so that a number of more than
+  // fifteen digits, whose digits fill the sixteen bytes and that byte's row
+  // entry keeps, counts at least 10^15 and fails the range check.
+  t.zeros[0] = '0' - 1;
+  t.zeros[16] = '0' - 1;
+  for (auto& w : t.hundreds)
+    w = 0x00010064;
+  for (auto& w : t.ten_thousands)
+    w = 0x00012710;
+  for (auto& w : t.hundred_millions)
+    w = 100000000;
+  for (auto& w : t.ones)
+    w = 1;
+  for (auto& w : t.half_range)
+    w = std::int64_t{1} << 31;
   return t;
 }
 
 inline constexpr signed_keep_table signed_keep = make_signed_keep();
-
-// For the byte before a number's digits: where its half of signed_keep
-// starts. A lookup, where a comparison may become a branch that random signs
-// mispredict half the time.
-struct sign_rows_table {
-  std::array<std::uint8_t, 256> offset;
-};
-
-constexpr sign_rows_table make_sign_rows() {
-  sign_rows_table t{};
-  t.offset['-'] = 96;
-  return t;
-}
-
-inline constexpr sign_rows_table sign_rows = make_sign_rows();
 
 // For each 8-bit mask: a shuffle that moves the masked bytes of eight to
 // the front, in order.
@@ -243,37 +258,48 @@ struct avx2_kernel {
     }
   }
 
+  template <class T, std::size_t n>
+  [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] [[nodiscard]] static __m256i load(
+      const std::array<T, n>& row) noexcept {
+    static_assert(sizeof row == 32);
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(row.data()));
+  }
+
   // Numbers a and b, one to each half of a vector: the digits end the sixteen
   // bytes that end at the number, and the bytes before them are cleared. Stores
-  // the two values and returns lanes that are not zero for a value out of range.
+  // the two values and returns lanes whose high half is not zero for a value
+  // out of range. The constants come from t, which the caller hides from GCC:
+  // it then reads them as memory operands, where it would load them into
+  // registers for every block and spill the block loop's values around the
+  // pair loop to make room.
   [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] static __m256i convert_pair(
-      const char* block, const number_place& a, const number_place& b,
-      std::int32_t* values) noexcept {
+      const char* block, const detail::signed_keep_table& t, const number_place& a,
+      const number_place& b, std::int32_t* values) noexcept {
     const __m256i bytes = _mm256_inserti128_si256(
         _mm256_castsi128_si256(
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + a.end - 16))),
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + b.end - 16)), 1);
-    const signed char* const keep = detail::signed_keep.bytes.data();
+    const signed char* const keep = t.keep.data();
     const __m256i rows = _mm256_inserti128_si256(
         _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + a.keep))),
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + b.keep)), 1);
     // Signed digits, so that every step after them is signed as well.
-    const __m256i digits = _mm256_sign_epi8(_mm256_sub_epi8(bytes, _mm256_set1_epi8('0')), rows);
+    const __m256i digits = _mm256_sign_epi8(_mm256_sub_epi8(bytes, load(t.zeros)), rows);
     const __m256i fours = _mm256_madd_epi16(_mm256_maddubs_epi16(_mm256_set1_epi16(0x010A), digits),
-                                            _mm256_set1_epi32(0x00010064));
+                                            load(t.hundreds));
     // Per half the top and the low eight digits, in the low and high dword of
     // 64-bit lanes 0 and 2 (1 and 3 the same again).
     const __m256i eights =
-        _mm256_madd_epi16(_mm256_packs_epi32(fours, fours), _mm256_set1_epi32(0x00012710));
+        _mm256_madd_epi16(_mm256_packs_epi32(fours, fours), load(t.ten_thousands));
     const __m256i value =
-        _mm256_add_epi64(_mm256_mul_epi32(eights, _mm256_set1_epi64x(100000000)),
-                         _mm256_mul_epi32(_mm256_srli_epi64(eights, 32), _mm256_set1_epi64x(1)));
+        _mm256_add_epi64(_mm256_mul_epi32(eights, load(t.hundred_millions)),
+                         _mm256_mul_epi32(_mm256_srli_epi64(eights, 32), load(t.ones)));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(values),
                      _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
                          value, _mm256_setr_epi32(0, 4, 0, 4, 0, 4, 0, 4))));
-    // In range exactly when value + 2^31 lies in 0 .. 2^32 - 1: no bit above the low 32.
-    return _mm256_srli_epi64(_mm256_add_epi64(value, _mm256_set1_epi64x(std::int64_t{1} << 31)),
-                             32);
+    // In range exactly when value + 2^31 lies in 0 .. 2^32 - 1: no bit above
+    // the low 32, which the caller tests once for all pairs.
+    return _mm256_add_epi64(value, load(t.half_range));
   }
 
   // The same contract as avx512_kernel::parse_block, but that numbers of up to
@@ -363,36 +389,54 @@ struct avx2_kernel {
     // For the number that runs on, without an end here.
     const std::size_t run_on_end = 64 + static_cast<std::size_t>(rest);
     // Up to fifteen digits the sixteen bytes hold them all, leading zeros and
-    // all, and the range check then decides; more go number by number. The
-    // lengths are or-ed together: above 15 exactly when one of them is.
-    std::size_t lengths = 0;
-    const auto take = [&](number_place& n) {
-      // Offsets as 64-bit values from the start: no widening before each use as an address.
+    // all, and the range check then decides; more fail it (see
+    // make_signed_keep) and go number by number.
+    const detail::signed_keep_table* table = &detail::signed_keep;
+    // An empty statement that may have changed the address: GCC no longer
+    // knows the table's contents (see convert_pair).
+    asm("" : "+r"(table));
+    // Offsets as 64-bit values from the start: no widening before each use as
+    // an address.
+    const auto place = [&](number_place& n, std::size_t end) {
       const auto digit_start = static_cast<std::size_t>(std::countr_zero(digits_left));
       digits_left &= digits_left - 1;
-      n.end = ends_left != 0 ? static_cast<std::size_t>(std::countr_zero(ends_left)) : run_on_end;
-      ends_left &= ends_left - 1;
-      const std::size_t length = n.end - digit_start;
-      lengths |= length;
+      n.end = end;
       n.keep =
-          detail::sign_rows.offset[static_cast<unsigned char>((block - 1)[digit_start])] + length;
+          table->sign_row[static_cast<unsigned char>((block - 1)[digit_start])] + end - digit_start;
     };
     __m256i out_of_range = _mm256_setzero_si256();
-    int i = 0;
-    for (; i + 1 < count; i += 2) {
+    // Pairs while two ends are left: the loop needs no count of its own, nor
+    // the end of a number that runs on, which comes last.
+    std::int32_t* out = values;
+    while ((ends_left & (ends_left - 1)) != 0) {
       number_place a;
       number_place b;
-      take(a);
-      take(b);
-      out_of_range = _mm256_or_si256(out_of_range, convert_pair(block, a, b, values + i));
+      place(a, static_cast<std::size_t>(std::countr_zero(ends_left)));
+      ends_left &= ends_left - 1;
+      place(b, static_cast<std::size_t>(std::countr_zero(ends_left)));
+      ends_left &= ends_left - 1;
+      out_of_range = _mm256_or_si256(out_of_range, convert_pair(block, *table, a, b, out));
+      out += 2;
     }
-    if (i < count) {
-      // The last of an odd count, twice.
+    // One or two are left, or none. One that runs on has no end here, and with
+    // a sign in the block's last byte no digit start either (64, from the empty
+    // mask).
+    __m256i last_range = _mm256_setzero_si256();
+    if (const int left = count - static_cast<int>(out - values); left > 0) {
+      const auto end = [&] {
+        const std::size_t at =
+            ends_left != 0 ? static_cast<std::size_t>(std::countr_zero(ends_left)) : run_on_end;
+        ends_left &= ends_left - 1;
+        return at;
+      };
       number_place a;
-      take(a);
-      out_of_range = _mm256_or_si256(out_of_range, convert_pair(block, a, a, values + i));
+      place(a, end());
+      number_place b = a;
+      if (left > 1) place(b, end());
+      last_range = convert_pair(block, *table, a, b, out);
     }
-    if (lengths > 15 || _mm256_testz_si256(out_of_range, out_of_range) == 0) return not_plain;
+    const __m256i high_halves = _mm256_srli_epi64(_mm256_or_si256(out_of_range, last_range), 32);
+    if (_mm256_testz_si256(high_halves, high_halves) == 0) return not_plain;
     return {count, ends, last_end, after_end};
   }
 
