@@ -33,7 +33,8 @@ struct block_scan {
     std::int64_t wait = first_wait;
     // Whether a block has been found that only a kernel's parse_block takes
     // (numbers packed after others): from then on the scan takes that way
-    // for the rest of the call, where it started with parse_spaced_block.
+    // for the rest of the call (a half), where it started with
+    // parse_spaced_block.
     [[maybe_unused]] bool packed = false;
     while (count > 0) {
       if constexpr (requires { Kernel::read_runs(in.pos_, in.end_, count, sink); }) {
@@ -229,6 +230,7 @@ struct block_scan {
     return count;
   }
 
+  // The kernel's parser for the scan's kind of text.
   template <class Kernel, bool spaced>
   [[gnu::always_inline]] static block_numbers parse_whole(const char* block,
                                                           std::uint64_t after_space,
