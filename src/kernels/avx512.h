@@ -93,16 +93,7 @@ struct avx512_kernel {
   // number by number.
   [[gnu::target(RUNNER_UP_AVX512_TARGET)]] [[nodiscard]] static block_numbers parse_block(
       const char* block, std::uint64_t after_space, std::int32_t* values) noexcept {
-    const __m512i here = _mm512_loadu_si512(block);
-    const std::uint64_t digits =
-        _mm512_cmple_epu8_mask(_mm512_sub_epi8(here, _mm512_set1_epi8('0')), _mm512_set1_epi8(9));
-    const std::uint64_t spaces = space_mask(here);
-    // A block of nothing but digits and spaces (ratings one a line) has no
-    // signs to look for: its own copy of the code leaves them out.
-    if ((digits | spaces) == ~std::uint64_t{0}) {
-      return parse_masked<true>(block, here, block_masks(spaces, digits, after_space, 0), values);
-    }
-    return parse_masked<false>(block, here, block_masks(spaces, digits, after_space), values);
+    return parse_from<false>(block, after_space, values);
   }
 
   // parse_block for text whose numbers all end at spaces, in less code: it
@@ -112,14 +103,28 @@ struct avx512_kernel {
   // block ends at a space (as the block scan calls it).
   [[gnu::target(RUNNER_UP_AVX512_TARGET)]] [[nodiscard]] static block_numbers parse_spaced_block(
       const char* block, std::uint64_t after_space, std::int32_t* values) noexcept {
+    return parse_from<true>(block, after_space, values);
+  }
+
+  // Both parsers from the block's bytes: spaced, whether the starts are those
+  // after spaces alone.
+  template <bool spaced>
+  [[gnu::target(RUNNER_UP_AVX512_TARGET), gnu::always_inline]] [[nodiscard]] static block_numbers
+  parse_from(const char* block, std::uint64_t after_space, std::int32_t* values) noexcept {
     const __m512i here = _mm512_loadu_si512(block);
     const std::uint64_t digits =
         _mm512_cmple_epu8_mask(_mm512_sub_epi8(here, _mm512_set1_epi8('0')), _mm512_set1_epi8(9));
     const std::uint64_t spaces = space_mask(here);
-    const block_masks masks(spaces, digits, after_space, 0);
-    if ((digits | spaces) == ~std::uint64_t{0})
-      return parse_masked<true, true>(block, here, masks, values);
-    return parse_masked<false, true>(block, here, masks, values);
+    // A block of nothing but digits and spaces (ratings one a line) has no
+    // signs to look for: its own copy of the code leaves them out.
+    if ((digits | spaces) == ~std::uint64_t{0}) {
+      return parse_masked<true, spaced>(block, here, block_masks(spaces, digits, after_space, 0),
+                                        values);
+    }
+    // A start after a digit, for packed text, but for the spaced parser.
+    const std::uint64_t others = spaced ? 0 : ~(spaces | digits);
+    return parse_masked<false, spaced>(block, here,
+                                       block_masks(spaces, digits, after_space, others), values);
   }
 
   // Calls f out of line, compiled for this kernel: for the block scan's look
