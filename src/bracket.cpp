@@ -9,15 +9,14 @@ namespace runner_up {
 
 namespace {
 
-std::int32_t checked_size(std::size_t size) {
+void check_size(std::size_t size) {
   if (size > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     throw std::length_error("tree: more than 2147483647 participants");
   }
-  return static_cast<std::int32_t>(size);
 }
 
 participant_list copied(const std::deque<entry>& list) {
-  (void)checked_size(list.size());
+  check_size(list.size());
   participant_list copy;
   for (const entry& e : list)
     copy.push_back(e);
@@ -104,24 +103,26 @@ class heap_bracket {
 
 }  // namespace
 
-bracket::bracket(const std::deque<entry>& list)
-    : list_(copied(list)), size_(checked_size(list_.size())) {}
+bracket::bracket(const std::deque<entry>& list) : list_(copied(list)) {}
 
-bracket::bracket(const participant_list& list) : list_(list), size_(checked_size(list_.size())) {}
+bracket::bracket(const participant_list& list) : list_(list) {
+  check_size(list_.size());
+}
 
-bracket::bracket(participant_list&& list)
-    : list_(std::move(list)), size_(checked_size(list_.size())) {}
+bracket::bracket(participant_list&& list) : list_(std::move(list)) {
+  check_size(list_.size());
+}
 
 participant_list bracket::release() && noexcept {
-  size_ = 0;
   return std::move(list_);
 }
 
 entry bracket::winner() const {
-  if (size_ == 0) throw std::invalid_argument("tree::winner: the bracket has no participants");
+  const std::size_t size = list_.size();
+  if (size == 0) throw std::invalid_argument("tree::winner: the bracket has no participants");
   // All leaves on one level: the last of the highest, which the list noted as it grew.
-  if (std::has_single_bit(static_cast<std::uint32_t>(size_))) return list_.champion();
-  return heap_bracket(list_, static_cast<std::uint64_t>(size_)).play(0);
+  if (std::has_single_bit(size)) return list_.champion();
+  return heap_bracket(list_, size).play(0);
 }
 
 }  // namespace runner_up

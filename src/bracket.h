@@ -23,11 +23,13 @@ class bracket {
   // Hands the list back, its memory with it (for the next bracket:
   // participant_list::restart); the bracket is then empty.
   [[nodiscard]] participant_list release() && noexcept;
-  [[nodiscard]] std::int32_t size() const noexcept { return size_; }
+  // At most INT32_MAX, as the constructors check.
+  [[nodiscard]] std::int32_t size() const noexcept {
+    return static_cast<std::int32_t>(list_.size());
+  }
 
  private:
   participant_list list_;
-  std::int32_t size_;
 };
 
 }  // namespace runner_up
