@@ -17,10 +17,8 @@ struct read_all_result {
   std::string quote;  // of the offending text, when last is an error
 };
 
-inline read_all_result read_all(std::string_view input,
-                                std::size_t capacity = reader::default_capacity,
-                                std::size_t chunk = SIZE_MAX) {
-  memory_source source(input, chunk);
+inline read_all_result read_all_from(byte_source& source,
+                                     std::size_t capacity = reader::default_capacity) {
   reader in(source, capacity);
   read_all_result result;
   std::int32_t value = 0;
@@ -28,6 +26,13 @@ inline read_all_result read_all(std::string_view input,
     result.values.push_back(value);
   if (result.last != token_status::end_of_input) result.quote = in.quote();
   return result;
+}
+
+inline read_all_result read_all(std::string_view input,
+                                std::size_t capacity = reader::default_capacity,
+                                std::size_t chunk = SIZE_MAX) {
+  memory_source source(input, chunk);
+  return read_all_from(source, capacity);
 }
 
 }  // namespace runner_up::testing

@@ -17,6 +17,7 @@ namespace runner_up {
 namespace {
 
 using testing::read_all;
+using testing::read_all_from;
 using testing::read_all_result;
 
 TEST(Reader, NumbersSplitAtEveryPositionOfARefill) {
@@ -324,16 +325,6 @@ std::vector<std::int32_t> numbers_in(const std::string& text) {
     at = end;
   }
   return values;
-}
-
-read_all_result read_all_from(byte_source& source, std::size_t capacity) {
-  reader in(source, capacity);
-  read_all_result r;
-  std::int32_t value = 0;
-  while ((r.last = in.next(value)) == token_status::ok)
-    r.values.push_back(value);
-  if (r.last != token_status::end_of_input) r.quote = in.quote();
-  return r;
 }
 
 // Text handed out as a file is, telling a size that may be wrong (a file that
