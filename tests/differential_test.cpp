@@ -1,6 +1,7 @@
 // Random tournaments with many ties against a model that plays every round.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <string>
 #include <string_view>
@@ -73,19 +74,27 @@ void every_kernel_answers(const std::string& text, std::size_t ratings_end, std:
   }
 }
 
+// The ratings of a bracket of 1 to most_rounds rounds, drawn from -spread to
+// spread for one of the spreads (from the whole int32 range for its largest).
+std::vector<std::int32_t> random_bracket(std::mt19937& rng, int most_rounds,
+                                         const std::array<std::int32_t, 4>& spreads, int& rounds) {
+  rounds = std::uniform_int_distribution<int>(1, most_rounds)(rng);
+  const std::int32_t spread =
+      spreads[static_cast<std::size_t>(std::uniform_int_distribution<int>(0, 3)(rng))];
+  std::uniform_int_distribution<std::int32_t> rating(spread == 2147483647 ? -spread - 1 : -spread,
+                                                     spread);
+  std::vector<std::int32_t> ratings(std::size_t{1} << rounds);
+  for (auto& r : ratings)
+    r = rating(rng);
+  return ratings;
+}
+
 TEST(Differential, RandomBracketsAgreeWithTheRoundByRoundModel) {
   std::mt19937 rng(4242);
-  std::uniform_int_distribution<int> rounds_of(1, 11);
-  std::uniform_int_distribution<int> spread_of(0, 3);
-  const std::int32_t spreads[] = {1, 4, 100, 2147483647};
   for (int trial = 0; trial < 600; ++trial) {
-    const int rounds = rounds_of(rng);
-    const std::int32_t spread = spreads[spread_of(rng)];
-    std::uniform_int_distribution<std::int32_t> rating(spread == 2147483647 ? -spread - 1 : -spread,
-                                                       spread);
-    std::vector<std::int32_t> ratings(std::size_t{1} << rounds);
-    for (auto& r : ratings)
-      r = rating(rng);
+    int rounds = 0;
+    const std::vector<std::int32_t> ratings =
+        random_bracket(rng, 11, {1, 4, 100, 2147483647}, rounds);
     std::size_t ratings_end = 0;
     const std::string text = layout(rng, ratings, rounds, ratings_end);
 
@@ -102,17 +111,10 @@ TEST(Differential, RandomBracketsAgreeWithTheRoundByRoundModel) {
 // Packed and mixed text of every length, through every kernel.
 TEST(Differential, PackedBracketsAgreeWithTheRoundByRoundModel) {
   std::mt19937 rng(4343);
-  std::uniform_int_distribution<int> rounds_of(1, 12);
-  std::uniform_int_distribution<int> spread_of(0, 3);
-  const std::int32_t spreads[] = {9, 100, 3000, 2147483647};
   for (int trial = 0; trial < 400; ++trial) {
-    const int rounds = rounds_of(rng);
-    const std::int32_t spread = spreads[spread_of(rng)];
-    std::uniform_int_distribution<std::int32_t> rating(spread == 2147483647 ? -spread - 1 : -spread,
-                                                       spread);
-    std::vector<std::int32_t> ratings(std::size_t{1} << rounds);
-    for (auto& r : ratings)
-      r = rating(rng);
+    int rounds = 0;
+    const std::vector<std::int32_t> ratings =
+        random_bracket(rng, 12, {9, 100, 3000, 2147483647}, rounds);
     std::size_t ratings_end = 0;
     const std::string text = packed_layout(rng, ratings, rounds, trial % 2 == 1, ratings_end);
     every_kernel_answers(text, ratings_end, model_runner_up(ratings),
