@@ -117,10 +117,10 @@ TEST_P(ShortRunsTable, TakeWhatTheReaderReads) {
   EXPECT_EQ(again, c.again);
 }
 
-std::string repeated(const std::string& number, int times) {
+std::string repeated(const std::string& number, int times, const std::string& line_end = "\n") {
   std::string text;
   for (int i = 0; i < times; ++i)
-    text += number + '\n';
+    text += number + line_end;
   return text;
 }
 
@@ -202,14 +202,41 @@ INSTANTIATE_TEST_SUITE_P(
         run_case{"5 +x1 ", 0, 100, 1},
         // Bytes from 0x80 whose sums would carry from byte to byte in a word.
         run_case{"1\n\xBA\xF5\xB9\xF5\xB9\xF5\n", 0, 100, 1}, run_case{"12 +-3 4 ", 0, 100, 1},
-        run_case{"  1 2 ", 0, 100, 2}, run_case{"  1 2 ", 0, 100, 0, 1, true},
+        run_case{"  1 2 ", 0, 100, 2}, run_case{"  1 2 ", 0, 100, 2, 1, true},
+        run_case{"   1 2 ", 0, 100, 2}, run_case{"   1 2 ", 0, 100, 0, 1, true},
         run_case{"1 2 3 4 5 6\t7\v8\f9\r10 ", 0, 100, 10},
         // From the end of a number in the middle, and up to one in the middle.
         run_case{"12 1 2 3 4 5 6 7 8 9 10 y", 2, 100, 10},
         run_case{"1234 5678 9012 3456 7890 ", 9, 2, 2},
+        // Line ends of two bytes ("\r\n", or any two spaces): runs of every
+        // length they take, numbers between runs, and the line ends changing.
+        run_case{repeated("7", 10, "\r\n"), 0, 100, 10},
+        run_case{repeated("42", 10, "\r\n"), 0, 100, 10},
+        run_case{repeated("123", 10, "\r\n"), 0, 100, 10, 1, true},
+        run_case{repeated("2718", 10, "\r\n"), 0, 100, 10, 1, true},
+        run_case{repeated("-2718", 10, "\r\n"), 0, 100, 10, 1, true},
+        run_case{repeated("31415", 10, " \t"), 0, 100, 10, 1, true},
+        run_case{repeated("+271828", 10, "\r\n"), 0, 100, 10, 1, true},
+        run_case{repeated("271828", 10, "\r\n"), 0, 100, 10, 1, true},
+        run_case{repeated("1414213", 10, "\r\n"), 0, 100, 10},
+        run_case{repeated("-99999999", 10, "\r\n"), 0, 100, 10},
+        run_case{repeated("-123456789", 10, "\r\n"), 0, 100, 10},
+        run_case{repeated("123456789", 10, "\r\n"), 0, 100, 0, short_run_retry, true},
+        run_case{repeated("2147483647", 3, "\r\n") + repeated("-2147483648", 3, "\r\n"), 0, 100, 6},
+        run_case{repeated("2147483648", 3, "\r\n"), 0, 100, 0, short_run_retry},
+        run_case{repeated("1234", 4, "\r\n") + repeated("5678", 4) + repeated("-9", 4, "\r\n"), 0,
+                 100, 12, 1, true},
+        run_case{repeated("1", 4, "\r\n") + "5\r\r6\r\n7\n\r8\r\n", 0, 100, 8},
+        run_case{repeated("1", 4, "\r\n") + "5\r\r6\r\n7\n\r8\r\n", 0, 100, 5, 1, true},
+        run_case{"1234567890\r\n-12\r 5\r\n123456789\n1\r\n12\r\r\n3\r\n", 0, 100, 7},
+        run_case{"1234567890\r\n12\r3\r\n4 5\r\n", 0, 100, 5},
+        run_case{"1234567890\r\n12\r\n3x\r\n", 0, 100, 3}, run_case{"1\r\n2\r\n3", 0, 100, 2},
+        run_case{"1\r\n2\r\n3\r", 0, 100, 3},
         // More than one batch of values.
         run_case{repeated("3", 1000), 0, 2000, 1000},
-        run_case{repeated("-1234", 700), 0, 2000, 700}));
+        run_case{repeated("-1234", 700), 0, 2000, 700},
+        run_case{repeated("1234", 700, "\r\n"), 0, 2000, 700, 1, true},
+        run_case{repeated("-123456789", 700, "\r\n"), 0, 2000, 700}));
 
 // Reads text from its start with read_short_runs, as from a reader's buffer:
 // the numbers taken, and where it stopped.
@@ -244,7 +271,7 @@ TEST(ShortRuns, NumbersBetweenRunsAtEveryPlace) {
   for (const std::string number : {"7", "-7", "+42", "-305", "60000", "+123456", "-9999999",
                                    "12345678", "-87654321", "123456789", "+987654321", "-100000000",
                                    "1000000000", "2147483647", "-2147483648", "+0000000001"}) {
-    for (const char* after : {"\n", " ", "+5", "-5", "x"}) {
+    for (const char* after : {"\n", " ", "+5", "-5", "x", "\r\n"}) {
       for (std::size_t place = 0; place < 20; ++place) {
         // Numbers of changing lengths before it, which no run takes.
         std::string text;
@@ -330,7 +357,10 @@ TEST(ShortRuns, ReadManyMatchesOneNumberAtATime) {
     while (text.size() < 3000) {
       const int length = 1 + percent(rng) % 10;
       const char sign = "+-  "[percent(rng) % 4];
-      const char space = percent(rng) < 80 ? '\n' : spaces[percent(rng) % 6];
+      const int kind = percent(rng);
+      const std::string space = kind < 65   ? "\n"
+                                : kind < 80 ? "\r\n"
+                                            : std::string(1, spaces[percent(rng) % 6]);
       for (int n = percent(rng) % 40; n > 0; --n) {
         if (sign != ' ') text += sign;
         for (int i = 0; i < length; ++i)

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "kernels/generic/sink.h"
 #include "parse.h"
@@ -64,27 +65,31 @@ namespace detail {
 }
 
 // Numbers of exactly Length digits, behind a sign if Signed, each followed by
-// the byte of space that follows the first: `stride` bytes apart, so that
-// where each starts is known without reading the one before it. Takes at most
-// `most` of them from p on and returns where the first that does not fit
-// begins.
-template <int Length, bool Signed>
+// the Gap bytes of space that follow the first (one, or two as in "\r\n"):
+// `stride` bytes apart, so that where each starts is known without reading
+// the one before it. Takes at most `most` of them from p on and returns where
+// the first that does not fit begins.
+template <int Length, bool Signed, int Gap>
 [[gnu::always_inline]] inline const char* read_one_length(const char* p, std::int64_t most,
                                                           std::int32_t*& out) {
-  constexpr int stride = Length + (Signed ? 1 : 0) + 1;
-  // Where the word holds the space too, one test takes it with the digits:
-  // after the xor, digits are 0..9 and the space 0, and the sums flag
+  static_assert(Gap == 1 || (Gap == 2 && Length <= 6));
+  constexpr int stride = Length + (Signed ? 1 : 0) + Gap;
+  // Where the word holds the spaces too, one test takes them with the digits:
+  // after the xor, digits are 0..9 and the spaces 0, and the sums flag
   // anything else without a carry from byte to byte (as in non_digits).
-  constexpr bool space_in_word = Length < 8;
-  const std::uint64_t space = static_cast<unsigned char>(p[stride - 1]);
+  constexpr bool space_in_word = Length + Gap <= 8;
+  const auto space = static_cast<unsigned char>(p[stride - Gap]);
+  const auto second_space = static_cast<unsigned char>(p[stride - 1]);
   constexpr std::uint64_t digit_bytes = (low_bytes(Length) >> 7) * 0xFF;
   constexpr int space_at = 8 * (Length % 8);
+  const std::uint64_t spaces = Gap == 2 ? std::uint64_t{second_space} << 8 | space : space;
   const std::uint64_t expected =
-      (0x3030303030303030U & digit_bytes) | (space_in_word ? space << space_at : 0);
+      (0x3030303030303030U & digit_bytes) | (space_in_word ? spaces << space_at : 0);
+  constexpr std::uint64_t space_adds = Gap == 2 ? 0x7F7F : 0x7F;
   constexpr std::uint64_t adds =
-      (0x7676767676767676U & digit_bytes) | (space_in_word ? std::uint64_t{0x7F} << space_at : 0);
-  constexpr std::uint64_t tested = low_bytes(Length + (space_in_word ? 1 : 0));
-  if (!is_space(static_cast<unsigned char>(space))) return p;
+      (0x7676767676767676U & digit_bytes) | (space_in_word ? space_adds << space_at : 0);
+  constexpr std::uint64_t tested = low_bytes(Length + (space_in_word ? Gap : 0));
+  if (!is_space(space) || !is_space(second_space)) return p;
   for (; most > 0; --most, p += stride) {
     std::uint64_t negative = 0;
     if constexpr (Signed) {
@@ -136,17 +141,17 @@ template <int Length, bool Signed>
 
 // A run from p on, of at most `most` numbers whose spaces lie before `end`,
 // into out.
-template <int Length, bool Signed>
+template <int Length, bool Signed, int Gap>
 [[gnu::always_inline]] inline const char* read_run_of(const char* p, const char* end,
                                                       std::int64_t most, std::int32_t*& out) {
-  constexpr std::int64_t stride = Length + (Signed ? 1 : 0) + 1;
+  constexpr std::int64_t stride = Length + (Signed ? 1 : 0) + Gap;
   if (most > (end - p) / stride) most = (end - p) / stride;
   const char* q = p;
-  if constexpr (Length == 1 && !Signed) {
+  if constexpr (Length == 1 && !Signed && Gap == 1) {
     q = read_digit_words(q, most / 4, out);
     most -= (q - p) / stride;
   }
-  return read_one_length<Length, Signed>(q, most, out);
+  return read_one_length<Length, Signed, Gap>(q, most, out);
 }
 
 // For a number of n digits (the index), the masks of the digits' low four
@@ -203,6 +208,15 @@ struct lead_class_table {
 
 inline constexpr lead_class_table lead_classes;
 
+// Which line ends read_numbers steps over at once after a number: one byte
+// of space (others it skips as it finds them), or also "\r\n", for text
+// written with those, which would take the way for other spaces at every
+// number, at the cost of a test of two bytes.
+enum class line_ends { any, crlf };
+
+inline constexpr std::uint16_t crlf_bytes =
+    std::bit_cast<std::uint16_t>(std::array<char, 2>{'\r', '\n'});
+
 // Numbers of one to ten digits behind an optional sign, in any order of
 // lengths, with any spaces (or a sign) between them: each one's end is found
 // from the two words at its start, and its digits are converted from the
@@ -213,7 +227,7 @@ inline constexpr lead_class_table lead_classes;
 // digits, out of range, or digits that reach `end`. Out of line, so that its
 // loop has the registers to itself. Reads from short_runs_reach_back bytes
 // before a number to sixteen after its start.
-template <between_runs Between>
+template <between_runs Between, line_ends LineEnds = line_ends::any>
 [[gnu::noinline]] inline numbers_read read_numbers(const char* taken, const char* end,
                                                    std::int64_t most, std::int32_t* out) {
   const char* p = taken;
@@ -237,8 +251,8 @@ template <between_runs Between>
         ++p;
       continue;
     }
-    // One byte of space after the number, as most text has, or a sign, as
-    // packed text has; the next turn stops at anything else.
+    // Space after the number, as most text has, or a sign, as packed text
+    // has; the next turn stops at anything else.
     const bool spaced = is_space(static_cast<unsigned char>(*number_end));
     if constexpr (Between == between_runs::packed_only) {
       if (spaced) break;
@@ -254,7 +268,15 @@ template <between_runs Between>
     taken = number_end;
     p = number_end;
     if constexpr (Between == between_runs::every_number) {
-      if (spaced) ++p;
+      if constexpr (LineEnds == line_ends::crlf) {
+        // One byte of space, or the two of a line end "\r\n"; the next turn
+        // skips any other.
+        std::uint16_t two_bytes = 0;
+        std::memcpy(&two_bytes, number_end, sizeof two_bytes);
+        p += (spaced ? 1 : 0) + (two_bytes == crlf_bytes ? 1 : 0);
+      } else if (spaced) {
+        ++p;
+      }
     }
   }
   return {taken, out};
@@ -291,7 +313,12 @@ template <between_runs Between = between_runs::every_number, class Sink>
     const std::int64_t room = values + batch - out;
     const std::int64_t most = count < room ? count : room;
     if (any_length) {
-      const detail::numbers_read read = detail::read_numbers<Between>(taken, end, most, out);
+      // After a "\r\n", the line ends are taken to be those.
+      const bool crlf =
+          Between == between_runs::every_number && taken[0] == '\r' && taken[1] == '\n';
+      const detail::numbers_read read =
+          crlf ? detail::read_numbers<Between, detail::line_ends::crlf>(taken, end, most, out)
+               : detail::read_numbers<Between>(taken, end, most, out);
       taken = read.taken;
       out = read.out;
       count -= out - before;
@@ -302,36 +329,50 @@ template <between_runs Between = between_runs::every_number, class Sink>
       }
       any_length = false;
     } else {
-      // One space before the number, unless the data starts with it (*end is no space).
-      const char* const start = taken + (is_space(static_cast<unsigned char>(*taken)) ? 1 : 0);
+      // The space before the number, one byte or two ("\r\n"), unless the
+      // data starts with the number (*end is no space).
+      const int gap_before = is_space(static_cast<unsigned char>(taken[0]))
+                                 ? 1 + (is_space(static_cast<unsigned char>(taken[1])) ? 1 : 0)
+                                 : 0;
+      const char* const start = taken + gap_before;
       const char* const digits = detail::split_sign(start).digits;
       const int length = std::countr_zero(detail::non_digits(detail::load8(digits))) / 8;
       const bool sign = digits != start;
       const char* next = start;
+      int gap = 1;
       // Most other numbers fail the test of the space, before a run is set up for them.
       if (length != 0 && is_space(static_cast<unsigned char>(digits[length]))) {
-        switch (length + (sign ? 9 : 0)) {
-#define RUNNER_UP_RUN_CASE(length)                                    \
-  case length:                                                        \
-    next = detail::read_run_of<length, false>(start, end, most, out); \
-    break;                                                            \
-  case length + 9:                                                    \
-    next = detail::read_run_of<length, true>(start, end, most, out);  \
+        // Runs of two bytes of space take numbers of up to six digits, so
+        // that the word holds their spaces too.
+        if (length <= 6 && is_space(static_cast<unsigned char>(digits[length + 1]))) gap = 2;
+        switch (length + (sign ? 9 : 0) + (gap == 2 ? 18 : 0)) {
+#define RUNNER_UP_RUN_CASE(length, gap)                                    \
+  case length + (gap == 2 ? 18 : 0):                                                    \
+    next = detail::read_run_of<length, false, gap>(start, end, most, out); \
+    break;                                                                 \
+  case length + 9 + (gap == 2 ? 18 : 0):                                                \
+    next = detail::read_run_of<length, true, gap>(start, end, most, out);  \
     break;
-          RUNNER_UP_RUN_CASE(1)
-          RUNNER_UP_RUN_CASE(2)
-          RUNNER_UP_RUN_CASE(3)
-          RUNNER_UP_RUN_CASE(4)
-          RUNNER_UP_RUN_CASE(5)
-          RUNNER_UP_RUN_CASE(6)
-          RUNNER_UP_RUN_CASE(7)
-          RUNNER_UP_RUN_CASE(8)
+          RUNNER_UP_RUN_CASE(1, 1)
+          RUNNER_UP_RUN_CASE(2, 1)
+          RUNNER_UP_RUN_CASE(3, 1)
+          RUNNER_UP_RUN_CASE(4, 1)
+          RUNNER_UP_RUN_CASE(5, 1)
+          RUNNER_UP_RUN_CASE(6, 1)
+          RUNNER_UP_RUN_CASE(7, 1)
+          RUNNER_UP_RUN_CASE(8, 1)
+          RUNNER_UP_RUN_CASE(1, 2)
+          RUNNER_UP_RUN_CASE(2, 2)
+          RUNNER_UP_RUN_CASE(3, 2)
+          RUNNER_UP_RUN_CASE(4, 2)
+          RUNNER_UP_RUN_CASE(5, 2)
+          RUNNER_UP_RUN_CASE(6, 2)
 #undef RUNNER_UP_RUN_CASE
           default:
             break;
         }
       }
-      if (next != start) taken = next - 1;
+      if (next != start) taken = next - gap;
       run = out - before;
       count -= run;
       // Lengths or signs that change from number to number: each run would
