@@ -2,6 +2,7 @@
 //   gen N SHAPE [SEED] > file   SHAPE is VALUES or VALUES-FORM, with
 //   VALUES int32 (the whole range), digit (0-9) or elo (1000-3000), and
 //   FORM   lines  (the default: one rating a line),
+//          crlf   (one a line, each line ending in "\r\n", as Windows writes),
 //          packed (every rating signed, nothing between them: +3-5-7...) or
 //          padded (one a line, 40 zeros after the sign: -000...0001234).
 #include <charconv>
@@ -28,7 +29,7 @@ struct splitmix64 {
 constexpr std::size_t padding_zeros = 40;
 
 int usage() {
-  std::fputs("usage: gen N int32|digit|elo[-lines|-packed|-padded] [SEED]\n", stderr);
+  std::fputs("usage: gen N int32|digit|elo[-lines|-crlf|-packed|-padded] [SEED]\n", stderr);
   return 2;
 }
 
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
   const std::string_view form =
       shape.find('-') == std::string_view::npos ? "lines" : shape.substr(shape.find('-') + 1);
   if (rounds < 1 || rounds > 30 || (values != "int32" && values != "digit" && values != "elo") ||
-      (form != "lines" && form != "packed" && form != "padded")) {
+      (form != "lines" && form != "crlf" && form != "packed" && form != "padded")) {
     return usage();
   }
   splitmix64 rng{argc == 4 ? std::strtoull(argv[3], nullptr, 10) : 1};
@@ -68,13 +69,14 @@ int main(int argc, char** argv) {
     // The magnitude of a padded value, since its sign came before the zeros.
     const std::int64_t shown = how == "padded" && value < 0 ? -value : value;
     out = std::to_chars(out, buffer.data() + buffer.size(), shown).ptr;
+    if (how == "crlf") *out++ = '\r';
     if (how != "packed") *out++ = '\n';
     used = static_cast<std::size_t>(out - buffer.data());
   };
 
   // The rounds stand alone: digits that ran on into the first rating would be
   // one number with it.
-  put(rounds, "lines");
+  put(rounds, form == "crlf" ? "crlf" : "lines");
   const std::uint64_t count = std::uint64_t{1} << rounds;
   for (std::uint64_t i = 0; i < count; ++i) {
     const std::uint64_t r = rng.next();

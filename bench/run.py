@@ -10,8 +10,9 @@ row of its own, run by the benchmark-only runner-up-with.
 Each input is a shape and a size n (2^n ratings). A shape is VALUES or
 VALUES-FORM: VALUES int32 (the whole range), elo (1000 to 3000, the shape of
 real rating lists) or digit (0 to 9); FORM lines (one rating a line, the
-default), packed (every rating signed, nothing between them: +3-5-7...) or
-padded (one a line, 40 leading zeros each).
+default), crlf (one a line, each line ending in "\r\n"), packed (every rating
+signed, nothing between them: +3-5-7...) or padded (one a line, 40 leading
+zeros each).
 
 The ratios: rows from a file against `wc -l < file`, rows through a pipe
 (`cat file |`, with cat pinned to a processor of its own) against
@@ -57,13 +58,13 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TIME = "/usr/bin/time"
 VALUES = ("int32", "elo", "digit")
-FORMS = ("lines", "packed", "padded")
+FORMS = ("lines", "crlf", "packed", "padded")
 # Bytes a stored rating takes: the program keeps each segment at the narrowest
 # of 1, 2 or 4 bytes that holds its values.
 WIDTH = {"int32": 4, "elo": 2, "digit": 1}
 # The inputs that the targets name.
-TARGET_INPUTS = [("int32", 24), ("elo", 24), ("digit", 28), ("digit-packed", 22),
-                 ("elo-padded", 22)]
+TARGET_INPUTS = [("int32", 24), ("elo", 24), ("elo-crlf", 24), ("digit", 28),
+                 ("digit-packed", 22), ("elo-padded", 22)]
 PORTABLE = "scalar"  # the kernel that every processor runs
 TINY = b"1\n3 7\n"  # the start-up rows' input: its runner-up is participant 1
 
@@ -408,7 +409,7 @@ def main():
             elif form == "packed" and rounds == 24:
                 file_text = target(file_x, 4)
                 pipe_text = target(pipe_x, 1.0) if who == "runner-up" else f"{pipe_x:.2f}"
-            elif values == "elo" and form == "lines" and rounds == 24:
+            elif values == "elo" and form in ("lines", "crlf") and rounds == 24:
                 file_text, pipe_text = target(file_x, 3.5, 3), f"{pipe_x:.2f}"
             elif values == "digit" and form == "lines" and rounds in (28, 30) and who == "avx2":
                 file_text, pipe_text = target(file_x, 4), f"{pipe_x:.2f}"
@@ -420,7 +421,7 @@ def main():
                          f"peak {peak / 2**20:.1f} MiB of "
                          f"{budget / 2**20:.1f} MiB allowed")
         # The portable kernel, where it has targets of its own.
-        if f"{PORTABLE} < file" in m and form == "lines":
+        if f"{PORTABLE} < file" in m and form in ("lines", "crlf"):
             x = m[f"{PORTABLE} < file"] / wc[False]
             if values == "elo" and rounds == 24:
                 lines.append(f"{PORTABLE}: x wc -l {target(x, 3.5)}")
@@ -433,7 +434,7 @@ def main():
         if f"{PORTABLE} < file" in m:
             portable = m[f"{PORTABLE} < file"]
             for who in ["runner-up"] + [k for k in kernels if k != PORTABLE]:
-                if form == "lines" and who != "sse4.1":
+                if form in ("lines", "crlf") and who != "sse4.1":
                     continue
                 x = m[f"{who} < file"] / portable
                 kernel = shipped if who == "runner-up" else who
