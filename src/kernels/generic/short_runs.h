@@ -89,7 +89,7 @@ template <int Length, bool Signed, int Gap>
   constexpr std::uint64_t adds =
       (0x7676767676767676U & digit_bytes) | (space_in_word ? space_adds << space_at : 0);
   constexpr std::uint64_t tested = low_bytes(Length + (space_in_word ? Gap : 0));
-  if (!is_space(space) || !is_space(second_space)) return p;
+  if (!is_space(space)) return p;
   for (; most > 0; --most, p += stride) {
     std::uint64_t negative = 0;
     if constexpr (Signed) {
