@@ -322,20 +322,25 @@ void expect_as_one_at_a_time(const kernel_entry& k, const std::string& text,
 
 // A block of one-digit numbers whose last one runs on into the next block
 // by one digit or more: read as the number it is, at every place of the
-// block's end. The next block is one-digit numbers again.
+// block's end. The next block is one-digit numbers again. With CRLF between
+// them the spaces repeat every six bytes, as those of CRLF ratings do.
 TEST_P(Kernels, LongerNumberAfterOneDigitOnesAtABlockEnd) {
   const kernel_entry& k = GetParam();
-  for (const std::string run_on : {"2", "23", "234", "2345678901", "-2"}) {
-    for (std::size_t shift = 0; shift < 64; ++shift) {
-      std::string text(shift + 1, ' ');
-      text[0] = '9';
-      for (int i = 0; i < 40; ++i)
-        text += " 1";
-      text += run_on;
-      for (int i = 0; i < 40; ++i)
-        text += " 3";
-      text += std::string(100, ' ');
-      expect_as_one_at_a_time(k, text, run_on + ", shift " + std::to_string(shift));
+  for (const std::string space : {" ", "\r\n"}) {
+    for (const std::string run_on : {"2", "23", "234", "2345678901", "-2"}) {
+      for (std::size_t shift = 0; shift < 64; ++shift) {
+        std::string text(shift + 1, ' ');
+        text[0] = '9';
+        for (int i = 0; i < 40; ++i)
+          text += space + "1";
+        text += run_on;
+        for (int i = 0; i < 40; ++i)
+          text += space + "3";
+        text += std::string(100, ' ');
+        expect_as_one_at_a_time(k, text,
+                                run_on + ", shift " + std::to_string(shift) + ", " +
+                                    std::to_string(space.size()) + " spaces each");
+      }
     }
   }
 }
