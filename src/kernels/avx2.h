@@ -234,8 +234,12 @@ struct avx2_kernel {
   template <int line, int loads>
   [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] static void four_digit_line_values(
       const char* from, std::int32_t* values) noexcept {
-    const __m128i pick = _mm_setr_epi8(0, 1, 2, 3, line, line + 1, line + 2, line + 3, 2 * line,
-                                       2 * line + 1, 2 * line + 2, 2 * line + 3, -1, -1, -1, -1);
+    __m128i pick = _mm_setr_epi8(0, 1, 2, 3, line, line + 1, line + 2, line + 3, 2 * line,
+                                 2 * line + 1, 2 * line + 2, 2 * line + 3, -1, -1, -1, -1);
+    // Hidden from GCC, which would otherwise keep the two ways' picks in
+    // registers across the block loop and reload the pair loop's constants
+    // for every pair instead.
+    asm("" : "+x"(pick));
     for (std::ptrdiff_t i = 0; i < loads; ++i) {
       const __m128i figures = _mm_shuffle_epi8(
           _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 3 * line * i)),
@@ -365,20 +369,23 @@ struct avx2_kernel {
         // The first number starts in the first five bytes: five loads, fifteen
         // bytes apart, take all thirteen or fewer and end before block + 80.
         four_digit_line_values<5, 5>(block + std::countr_zero(starts), values);
-        return {count, masks.ends(), end, masks.last_space_bit()};
+        // Each number ends four bytes after its start (one that runs on
+        // shifts out): the short ways' ends from the starts alone leave the
+        // digits' mask free for the general way.
+        return {count, starts << 4, end, masks.last_space_bit()};
       }
       if (alternate(masks, digits, block[64])) {
         // A digit and a space in turn (one digit a line): the signs need no
         // look, and of the next block only its first byte.
         one_digit_line_values(low, high, starts, values);
-        return {count, masks.ends(), 63 + static_cast<int>(starts >> 63), masks.last_space_bit()};
+        return {count, starts << 1, 63 + static_cast<int>(starts >> 63), masks.last_space_bit()};
       }
       if (const int end = four_digit_pair_lines(masks, block); end != 0) {
         // The first number starts in the first seven bytes: four loads,
         // eighteen bytes apart, take all eleven or fewer and end before
         // block + 80.
         four_digit_line_values<6, 4>(block + std::countr_zero(starts), values);
-        return {count, masks.ends(), end, masks.last_space_bit()};
+        return {count, starts << 4, end, masks.last_space_bit()};
       }
     }
     // A minus is told from a plus where a number's digits start.
