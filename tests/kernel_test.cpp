@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kernels/registry.h"
@@ -353,9 +354,9 @@ TEST_P(Kernels, BadTokensAtEveryOffsetOfABlock) {
   // Text in the place of a four-digit rating is bad only after ratings.
   for (const std::string bad :
        {"-", "+", "-x", "+-1", "- 5", "x", "5x", "-2147483649", "12-4", "123x", "1+34", "1234x"}) {
-    for (const std::string before :
+    for (const char* before :
          {"spaces", "one-digit numbers", "ratings", "CRLF ratings", "packed numbers"}) {
-      const bool ratings = before.ends_with("ratings");
+      const bool ratings = std::string_view(before).ends_with("ratings");
       // After ratings, a block's worth of offsets is enough: their blocks all look alike.
       for (std::size_t at = ratings ? 67 : 2; at < 131; ++at) {
         // Spaces, one-digit numbers or four-digit ones up to the bad text.

@@ -240,9 +240,10 @@ struct avx2_kernel {
     // registers across the block loop and reload the pair loop's constants
     // for every pair instead.
     asm("" : "+x"(pick));
+    constexpr std::ptrdiff_t stride = std::ptrdiff_t{3} * line;
     for (std::ptrdiff_t i = 0; i < loads; ++i) {
       const __m128i figures = _mm_shuffle_epi8(
-          _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 3 * line * i)),
+          _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + stride * i)),
                        _mm_set1_epi8('0')),
           pick);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(values + 3 * i),
