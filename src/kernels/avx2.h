@@ -236,9 +236,8 @@ struct avx2_kernel {
       const char* from, std::int32_t* values) noexcept {
     __m128i pick = _mm_setr_epi8(0, 1, 2, 3, line, line + 1, line + 2, line + 3, 2 * line,
                                  2 * line + 1, 2 * line + 2, 2 * line + 3, -1, -1, -1, -1);
-    // Hidden from GCC, which would otherwise keep the two ways' picks in
-    // registers across the block loop and reload the pair loop's constants
-    // for every pair instead.
+    // Hidden from GCC: as a plain constant, with two ways that use it, GCC
+    // loads the pair loop's constants inside that loop, for every pair.
     asm("" : "+x"(pick));
     constexpr std::ptrdiff_t stride = std::ptrdiff_t{3} * line;
     for (std::ptrdiff_t i = 0; i < loads; ++i) {
