@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model.h"
@@ -74,19 +76,35 @@ void every_kernel_answers(const std::string& text, std::size_t ratings_end, std:
   }
 }
 
-// The ratings of a bracket of 1 to most_rounds rounds, drawn from -spread to
-// spread for one of the spreads (from the whole int32 range for its largest).
-std::vector<std::int32_t> random_bracket(std::mt19937& rng, int most_rounds,
-                                         const std::array<std::int32_t, 4>& spreads, int& rounds) {
+// The ratings of a bracket of 1 to most_rounds rounds, drawn from one of the
+// ranges.
+std::vector<std::int32_t> random_bracket(
+    std::mt19937& rng, int most_rounds,
+    const std::array<std::pair<std::int32_t, std::int32_t>, 4>& ranges, int& rounds) {
   rounds = std::uniform_int_distribution<int>(1, most_rounds)(rng);
-  const std::int32_t spread =
-      spreads[static_cast<std::size_t>(std::uniform_int_distribution<int>(0, 3)(rng))];
-  std::uniform_int_distribution<std::int32_t> rating(spread == 2147483647 ? -spread - 1 : -spread,
-                                                     spread);
+  const auto [lowest, highest] =
+      ranges[static_cast<std::size_t>(std::uniform_int_distribution<int>(0, 3)(rng))];
+  std::uniform_int_distribution<std::int32_t> rating(lowest, highest);
   std::vector<std::int32_t> ratings(std::size_t{1} << rounds);
   for (auto& r : ratings)
     r = rating(rng);
   return ratings;
+}
+
+// Ratings one a line, as rating lists have them: one line end for the whole
+// text (LF, CRLF, or another two spaces), and now and then a line that ends
+// otherwise.
+std::string lines_layout(std::mt19937& rng, const std::vector<std::int32_t>& ratings, int rounds,
+                         std::size_t& ratings_end) {
+  static constexpr const char* line_ends[] = {"\n", "\r\n", "\n\n", "  ", " \r\n"};
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(line_ends) - 1);
+  std::uniform_int_distribution<int> odd(0, 99);
+  const std::string line_end = line_ends[pick(rng)];
+  std::string text = std::to_string(rounds) + line_end;
+  for (const std::int32_t r : ratings)
+    text += std::to_string(r) + (odd(rng) == 0 ? line_ends[pick(rng)] : line_end);
+  ratings_end = text.find_last_not_of(" \r\n") + 1;
+  return text;
 }
 
 TEST(Differential, RandomBracketsAgreeWithTheRoundByRoundModel) {
@@ -94,7 +112,7 @@ TEST(Differential, RandomBracketsAgreeWithTheRoundByRoundModel) {
   for (int trial = 0; trial < 600; ++trial) {
     int rounds = 0;
     const std::vector<std::int32_t> ratings =
-        random_bracket(rng, 11, {1, 4, 100, 2147483647}, rounds);
+        random_bracket(rng, 11, {{{-1, 1}, {-4, 4}, {-100, 100}, {INT32_MIN, INT32_MAX}}}, rounds);
     std::size_t ratings_end = 0;
     const std::string text = layout(rng, ratings, rounds, ratings_end);
 
@@ -113,10 +131,26 @@ TEST(Differential, PackedBracketsAgreeWithTheRoundByRoundModel) {
   std::mt19937 rng(4343);
   for (int trial = 0; trial < 400; ++trial) {
     int rounds = 0;
-    const std::vector<std::int32_t> ratings =
-        random_bracket(rng, 12, {9, 100, 3000, 2147483647}, rounds);
+    const std::vector<std::int32_t> ratings = random_bracket(
+        rng, 12, {{{-9, 9}, {-100, 100}, {-3000, 3000}, {INT32_MIN, INT32_MAX}}}, rounds);
     std::size_t ratings_end = 0;
     const std::string text = packed_layout(rng, ratings, rounds, trial % 2 == 1, ratings_end);
+    every_kernel_answers(text, ratings_end, model_runner_up(ratings),
+                         1 + static_cast<std::size_t>(trial % 13));
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+// Four-digit ratings one a line with LF, CRLF or other line ends, and some
+// of three or five digits, through every kernel.
+TEST(Differential, RatingListsAgreeWithTheRoundByRoundModel) {
+  std::mt19937 rng(4444);
+  for (int trial = 0; trial < 300; ++trial) {
+    int rounds = 0;
+    const std::vector<std::int32_t> ratings =
+        random_bracket(rng, 12, {{{1000, 9999}, {1000, 3000}, {1000, 1003}, {900, 10100}}}, rounds);
+    std::size_t ratings_end = 0;
+    const std::string text = lines_layout(rng, ratings, rounds, ratings_end);
     every_kernel_answers(text, ratings_end, model_runner_up(ratings),
                          1 + static_cast<std::size_t>(trial % 13));
     if (::testing::Test::HasFatalFailure()) return;

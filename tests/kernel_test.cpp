@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kernels/registry.h"
@@ -322,20 +323,25 @@ void expect_as_one_at_a_time(const kernel_entry& k, const std::string& text,
 
 // A block of one-digit numbers whose last one runs on into the next block
 // by one digit or more: read as the number it is, at every place of the
-// block's end. The next block is one-digit numbers again.
+// block's end. The next block is one-digit numbers again. With CRLF between
+// them the spaces repeat every six bytes, as those of CRLF ratings do.
 TEST_P(Kernels, LongerNumberAfterOneDigitOnesAtABlockEnd) {
   const kernel_entry& k = GetParam();
-  for (const std::string run_on : {"2", "23", "234", "2345678901", "-2"}) {
-    for (std::size_t shift = 0; shift < 64; ++shift) {
-      std::string text(shift + 1, ' ');
-      text[0] = '9';
-      for (int i = 0; i < 40; ++i)
-        text += " 1";
-      text += run_on;
-      for (int i = 0; i < 40; ++i)
-        text += " 3";
-      text += std::string(100, ' ');
-      expect_as_one_at_a_time(k, text, run_on + ", shift " + std::to_string(shift));
+  for (const std::string space : {" ", "\r\n"}) {
+    for (const std::string run_on : {"2", "23", "234", "2345678901", "-2"}) {
+      for (std::size_t shift = 0; shift < 64; ++shift) {
+        std::string text(shift + 1, ' ');
+        text[0] = '9';
+        for (int i = 0; i < 40; ++i)
+          text += space + "1";
+        text += run_on;
+        for (int i = 0; i < 40; ++i)
+          text += space + "3";
+        text += std::string(100, ' ');
+        expect_as_one_at_a_time(k, text,
+                                run_on + ", shift " + std::to_string(shift) + ", " +
+                                    std::to_string(space.size()) + " spaces each");
+      }
     }
   }
 }
@@ -347,15 +353,19 @@ TEST_P(Kernels, BadTokensAtEveryOffsetOfABlock) {
   const kernel_entry& k = GetParam();
   // Text in the place of a four-digit rating is bad only after ratings.
   for (const std::string bad :
-       {"-", "+", "-x", "+-1", "- 5", "x", "5x", "-2147483649", "12-4", "123x", "1+34"}) {
-    for (const char* before : {"spaces", "one-digit numbers", "ratings", "packed numbers"}) {
+       {"-", "+", "-x", "+-1", "- 5", "x", "5x", "-2147483649", "12-4", "123x", "1+34", "1234x"}) {
+    for (const char* before :
+         {"spaces", "one-digit numbers", "ratings", "CRLF ratings", "packed numbers"}) {
+      const bool ratings = std::string_view(before).ends_with("ratings");
       // After ratings, a block's worth of offsets is enough: their blocks all look alike.
-      for (std::size_t at = before[0] == 'r' ? 67 : 2; at < 131; ++at) {
+      for (std::size_t at = ratings ? 67 : 2; at < 131; ++at) {
         // Spaces, one-digit numbers or four-digit ones up to the bad text.
         std::string text(at, ' ');
-        if (before[0] == 'r') {
-          for (std::size_t i = at % 5; i < at; i += 5)
-            text.replace(i, 5, std::to_string(1000 + 7 * i) + "\n");
+        if (ratings) {
+          const std::string line_end = before[0] == 'C' ? "\r\n" : "\n";
+          const std::size_t line = 4 + line_end.size();
+          for (std::size_t i = at % line; i < at; i += line)
+            text.replace(i, line, std::to_string(1000 + 7 * i) + line_end);
         } else if (before[0] == 'p') {
           // One-digit numbers with their signs, the last right before the bad text.
           text[0] = '9';
@@ -684,8 +694,8 @@ TEST_P(Kernels, ThirtyThreeNumbersInABlock) {
 
 // parse_block reads from 16 bytes before a block to as far as the kernel
 // says, and no further (AddressSanitizer checks, on a buffer that ends
-// there): four-digit ratings at every phase, after a space or inside a
-// number, one digit a line, and longer numbers.
+// there): four-digit ratings with LF or CRLF at every phase, after a space
+// or inside a number, one digit a line, and longer numbers.
 TEST_P(Kernels, WholeBlocksReadNoFurtherThanTheirReach) {
   const kernel_entry& k = GetParam();
   if (k.parse_block == nullptr) GTEST_SKIP() << k.name << " reads no whole blocks";
@@ -700,7 +710,12 @@ TEST_P(Kernels, WholeBlocksReadNoFurtherThanTheirReach) {
     longer += "123456 -2147483648 77 +9 2147483647 1 -5 123456789 42 ";
   // A block that starts four digits before a space inside a longer number.
   const std::string five_digits = ratings.substr(0, 50) + "12345\n" + ratings;
-  for (const std::string& text : {ratings, five_digits, digits, longer}) {
+  // The same with CRLF: after the longer number, the first start is at six.
+  std::string crlf;
+  for (int i = 0; i < 40; ++i)
+    crlf += std::to_string(1000 + 37 * i) + "\r\n";
+  const std::string crlf_five_digits = crlf.substr(0, 60) + "12345\r\n" + crlf;
+  for (const std::string& text : {ratings, five_digits, crlf, crlf_five_digits, digits, longer}) {
     const auto reads = static_cast<std::size_t>(k.block_reads);
     for (std::size_t at = 16; at + reads <= text.size(); ++at) {
       const auto buffer = std::make_unique<char[]>(16 + reads);
@@ -714,33 +729,38 @@ TEST_P(Kernels, WholeBlocksReadNoFurtherThanTheirReach) {
 }
 
 // Four-digit ratings one a line, the shape that the kernels read five bytes
-// at a time, with one other number among them: it falls at every offset of
-// a block as the blocks step over the text, and so does a number that runs
-// on into the next block.
+// at a time (six with CRLF), with one other number among them: it falls at
+// every offset of a block as the blocks step over the text, and so does a
+// number that runs on into the next block. An other that ends in a space is
+// a whole line: one space, two or three where the others have their line end.
 TEST_P(Kernels, RatingsWithOneOtherNumberAreTakenWhole) {
   const kernel_entry& k = GetParam();
   if (k.parse_block == nullptr) GTEST_SKIP() << k.name << " reads no whole blocks";
-  for (const std::string other :
-       {"12345", "7", "123", "-1234", "+1234", "-123", "+999", "-7", "0000", "9999", "1234\n",
-        "1234 \t", "2147483647", "-2147483648"}) {
-    std::vector<placed_number> numbers;
-    std::string text(16, '\n');
-    const auto add = [&](const std::string& number) {
-      const std::size_t start = text.size();
-      text += number;
-      std::int32_t value = 0;
-      const std::size_t digits = std::min(number.find_first_of(" \t\n"), number.size());
-      ASSERT_EQ(parse_int32(number.data(), number.data() + digits, value).ec, std::errc{});
-      numbers.push_back({start, start + digits, value});
-      text += '\n';
-    };
-    for (int i = 0; i < 30; ++i)
-      add(std::to_string(1000 + 67 * i));
-    add(other);
-    for (int i = 0; i < 30; ++i)
-      add(std::to_string(2999 - 59 * i));
-    text += std::string(128, ' ');
-    expect_blocks_taken_whole(k, text, numbers);
+  for (const std::string line_end : {"\n", "\r\n"}) {
+    for (const std::string other :
+         {"12345", "7", "123", "-1234", "+1234", "-123", "+999", "-7", "0000", "9999", "1234\n",
+          "1234\n\n", "1234 \t\n", "2147483647", "-2147483648"}) {
+      std::vector<placed_number> numbers;
+      std::string text(16, '\n');
+      const auto add = [&](const std::string& number) {
+        const std::size_t start = text.size();
+        text += number;
+        std::int32_t value = 0;
+        const std::size_t digits = std::min(number.find_first_of(" \t\n"), number.size());
+        ASSERT_EQ(parse_int32(number.data(), number.data() + digits, value).ec, std::errc{});
+        numbers.push_back({start, start + digits, value});
+        if (digits == number.size()) text += line_end;
+      };
+      for (int i = 0; i < 30; ++i)
+        add(std::to_string(1000 + 67 * i));
+      add(other);
+      for (int i = 0; i < 30; ++i)
+        add(std::to_string(2999 - 59 * i));
+      text += std::string(128, ' ');
+      SCOPED_TRACE("\"" + other + "\" among ratings, line end of " +
+                   std::to_string(line_end.size()));
+      expect_blocks_taken_whole(k, text, numbers);
+    }
   }
 }
 

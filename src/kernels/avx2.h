@@ -96,8 +96,8 @@ inline constexpr compress_table compress = make_compress_table();
 // AVX2 (with BMI2 for shifts): the masks of a 64-byte block from two 32-byte
 // halves, then each number converted from the sixteen bytes that end at its
 // end, with no look at its length but the masks'. A block of nothing but
-// one-digit numbers, or of four-digit ones five bytes apart (ratings one a
-// line), takes a shorter way. A block with anything else in it
+// one-digit numbers, or of four-digit ones five or six bytes apart (ratings
+// one a line, with LF or CRLF), takes a shorter way. A block with anything else in it
 // goes number by number, as with sse41_kernel.
 struct avx2_kernel {
   static constexpr std::string_view name = "avx2";
@@ -171,6 +171,16 @@ struct avx2_kernel {
            ((starts >> 63) == 0 || is_space(static_cast<unsigned char>(after)));
   }
 
+  // Whether the `rest` digits of a number that runs on lead the next block
+  // with a space after them, as the numbers before it end.
+  [[nodiscard]] static bool rest_then_space(const char* block, int rest) noexcept {
+    std::uint32_t next;
+    std::memcpy(&next, block + 64, sizeof next);
+    const std::uint32_t rest_bytes = (std::uint32_t{1} << (8 * rest)) - 1;
+    return (detail::non_digits(next) & rest_bytes) == 0 &&
+           is_space(static_cast<unsigned char>(block[64 + rest]));
+  }
+
   // Whether a block of nothing but digits and spaces is four digits a line,
   // the shape of rating lists: a space every fifth byte from the first, a
   // number that starts before the first space four digits long, and the first
@@ -191,25 +201,48 @@ struct avx2_kernel {
     if (last_space == 63) return 63;
     // The last number's digits in the next block, and the space after them.
     const int rest = last_space - 59;
-    std::uint32_t next;
-    std::memcpy(&next, block + 64, sizeof next);
-    const std::uint32_t rest_bytes = (std::uint32_t{1} << (8 * rest)) - 1;
-    if ((detail::non_digits(next) & rest_bytes) != 0 ||
-        !is_space(static_cast<unsigned char>(block[64 + rest]))) {
-      return 0;
-    }
-    return 64 + rest;
+    return rest_then_space(block, rest) ? 64 + rest : 0;
   }
 
-  // The first number starts in the first five bytes (at `from`), so five
-  // loads of three numbers each, fifteen bytes apart, take all thirteen or
-  // fewer without a branch on their count and end before block + 80.
+  // The same for four digits and two spaces a line (CRLF rating lists, or any
+  // two spaces): the spaces repeat every six bytes as a pair, at any phase,
+  // and a number that starts at the block's first byte is four digits long.
+  [[nodiscard]] static int four_digit_pair_lines(const block_masks& masks,
+                                                 const char* block) noexcept {
+    // A 6-bit pattern times this fills the block with it.
+    constexpr std::uint64_t every_sixth = 0x1041041041041041U;
+    // The 6-bit patterns of two cyclically adjacent bits, as a set.
+    constexpr std::uint64_t pairs = std::uint64_t{1} << 0x03 | std::uint64_t{1} << 0x06 |
+                                    std::uint64_t{1} << 0x0C | std::uint64_t{1} << 0x18 |
+                                    std::uint64_t{1} << 0x30 | std::uint64_t{1} << 0x21;
+    const std::uint64_t spaces = masks.spaces;
+    const std::uint64_t first_six = spaces & 0x3F;
+    // One-digit lines with CRLF repeat every six bytes too: the pair decides.
+    if (spaces != first_six * every_sixth || (pairs >> first_six & 1) == 0 ||
+        ((masks.starts & 1) != 0 && first_six != 0x30)) {
+      return 0;
+    }
+    // Every number is four digits, the last one too, if it runs on.
+    const int end = 67 - std::countl_zero(masks.starts);
+    if (end < 64) return end;
+    return rest_then_space(block, end - 64) ? end : 0;
+  }
+
+  // Three numbers of four digits, `line` bytes apart, from each sixteen bytes
+  // that start at a number: `loads` loads, each three lines on, cover the
+  // numbers of a block whose first one starts at `from`.
+  template <int line, int loads>
   [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] static void four_digit_line_values(
       const char* from, std::int32_t* values) noexcept {
-    const __m128i pick = _mm_setr_epi8(0, 1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13, -1, -1, -1, -1);
-    for (std::ptrdiff_t i = 0; i < 5; ++i) {
+    __m128i pick = _mm_setr_epi8(0, 1, 2, 3, line, line + 1, line + 2, line + 3, 2 * line,
+                                 2 * line + 1, 2 * line + 2, 2 * line + 3, -1, -1, -1, -1);
+    // Hidden from GCC: as a plain constant, with two ways that use it, GCC
+    // loads the pair loop's constants inside that loop, for every pair.
+    asm("" : "+x"(pick));
+    constexpr std::ptrdiff_t stride = std::ptrdiff_t{3} * line;
+    for (std::ptrdiff_t i = 0; i < loads; ++i) {
       const __m128i figures = _mm_shuffle_epi8(
-          _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 15 * i)),
+          _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + stride * i)),
                        _mm_set1_epi8('0')),
           pick);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(values + 3 * i),
@@ -311,7 +344,7 @@ struct avx2_kernel {
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
     const std::uint64_t digits = join(bits(digit_bytes(low)), bits(digit_bytes(high)));
     const std::uint64_t spaces = join(bits(space_bytes(low)), bits(space_bytes(high)));
-    // Both short ways need a block of nothing but digits and spaces, which has
+    // The short ways need a block of nothing but digits and spaces, which has
     // no signs to look for: its own copy of the code leaves them out.
     if ((digits | spaces) == ~std::uint64_t{0}) {
       return parse_masked<true>(block, low, high, block_masks(spaces, digits, after_space, 0),
@@ -333,14 +366,26 @@ struct avx2_kernel {
     if constexpr (digits_and_spaces) {
       if (const int end = four_digit_lines(masks, block); end != 0) {
         // Four digits a line (ratings), found from the spaces and digits alone.
-        four_digit_line_values(block + std::countr_zero(starts), values);
-        return {count, masks.ends(), end, masks.last_space_bit()};
+        // The first number starts in the first five bytes: five loads, fifteen
+        // bytes apart, take all thirteen or fewer and end before block + 80.
+        four_digit_line_values<5, 5>(block + std::countr_zero(starts), values);
+        // Each number ends four bytes after its start (one that runs on
+        // shifts out): the short ways' ends from the starts alone leave the
+        // digits' mask free for the general way.
+        return {count, starts << 4, end, masks.last_space_bit()};
       }
       if (alternate(masks, digits, block[64])) {
         // A digit and a space in turn (one digit a line): the signs need no
         // look, and of the next block only its first byte.
         one_digit_line_values(low, high, starts, values);
-        return {count, masks.ends(), 63 + static_cast<int>(starts >> 63), masks.last_space_bit()};
+        return {count, starts << 1, 63 + static_cast<int>(starts >> 63), masks.last_space_bit()};
+      }
+      if (const int end = four_digit_pair_lines(masks, block); end != 0) {
+        // The first number starts in the first seven bytes: four loads,
+        // eighteen bytes apart, take all eleven or fewer and end before
+        // block + 80.
+        four_digit_line_values<6, 4>(block + std::countr_zero(starts), values);
+        return {count, starts << 4, end, masks.last_space_bit()};
       }
     }
     // A minus is told from a plus where a number's digits start.
