@@ -345,12 +345,16 @@ template <between_runs Between = between_runs::every_number, class Sink>
         // Runs of two bytes of space take numbers of up to six digits, so
         // that the word holds their spaces too.
         if (length <= 6 && is_space(static_cast<unsigned char>(digits[length + 1]))) gap = 2;
-        switch (length + (sign ? 9 : 0) + (gap == 2 ? 18 : 0)) {
+        // One case for each length, sign and gap.
+        constexpr auto run_case = [](int digits_length, bool signed_run, int space_bytes) {
+          return digits_length + (signed_run ? 9 : 0) + (space_bytes == 2 ? 18 : 0);
+        };
+        switch (run_case(length, sign, gap)) {
 #define RUNNER_UP_RUN_CASE(length, gap)                                    \
-  case length + (gap == 2 ? 18 : 0):                                                    \
+  case run_case(length, false, gap):                                       \
     next = detail::read_run_of<length, false, gap>(start, end, most, out); \
     break;                                                                 \
-  case length + 9 + (gap == 2 ? 18 : 0):                                                \
+  case run_case(length, true, gap):                                        \
     next = detail::read_run_of<length, true, gap>(start, end, most, out);  \
     break;
           RUNNER_UP_RUN_CASE(1, 1)
