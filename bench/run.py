@@ -59,6 +59,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TIME = "/usr/bin/time"
 VALUES = ("int32", "elo", "digit")
 FORMS = ("lines", "crlf", "packed", "padded")
+# The forms of one rating a line, which share the targets of rating lists.
+ONE_A_LINE = ("lines", "crlf")
 # Bytes a stored rating takes: the program keeps each segment at the narrowest
 # of 1, 2 or 4 bytes that holds its values.
 WIDTH = {"int32": 4, "elo": 2, "digit": 1}
@@ -409,7 +411,7 @@ def main():
             elif form == "packed" and rounds == 24:
                 file_text = target(file_x, 4)
                 pipe_text = target(pipe_x, 1.0) if who == "runner-up" else f"{pipe_x:.2f}"
-            elif values == "elo" and form in ("lines", "crlf") and rounds == 24:
+            elif values == "elo" and form in ONE_A_LINE and rounds == 24:
                 file_text, pipe_text = target(file_x, 3.5, 3), f"{pipe_x:.2f}"
             elif values == "digit" and form == "lines" and rounds in (28, 30) and who == "avx2":
                 file_text, pipe_text = target(file_x, 4), f"{pipe_x:.2f}"
@@ -421,7 +423,7 @@ def main():
                          f"peak {peak / 2**20:.1f} MiB of "
                          f"{budget / 2**20:.1f} MiB allowed")
         # The portable kernel, where it has targets of its own.
-        if f"{PORTABLE} < file" in m and form in ("lines", "crlf"):
+        if f"{PORTABLE} < file" in m and form in ONE_A_LINE:
             x = m[f"{PORTABLE} < file"] / wc[False]
             if values == "elo" and rounds == 24:
                 lines.append(f"{PORTABLE}: x wc -l {target(x, 3.5)}")
@@ -434,7 +436,7 @@ def main():
         if f"{PORTABLE} < file" in m:
             portable = m[f"{PORTABLE} < file"]
             for who in ["runner-up"] + [k for k in kernels if k != PORTABLE]:
-                if form in ("lines", "crlf") and who != "sse4.1":
+                if form in ONE_A_LINE and who != "sse4.1":
                     continue
                 x = m[f"{who} < file"] / portable
                 kernel = shipped if who == "runner-up" else who
