@@ -66,21 +66,19 @@ set(CPACK_DEBIAN_TOOL_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_LIB_PACKAGE_NAME librunner-up${PROJECT_VERSION_MAJOR})
 set(CPACK_DEBIAN_LIB_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_LIB_PACKAGE_SHLIBDEPS ON)
-# A shlibs file for dpkg-shlibdeps of the programs that link the library,
-# and the ldconfig trigger that a package of shared libraries needs. CPack
-# writes maintainer scripts that call ldconfig for a package with a library
-# in /usr/lib unless it is given its own: the trigger does that work, so
-# they are left out.
+# A shlibs file and a symbols file (the symbols of each release since 2.0.0)
+# for dpkg-shlibdeps of the programs that link the library, and the ldconfig
+# trigger that a package of shared libraries needs, which also does the work
+# of the maintainer scripts that CPack would add (finish-debs.cmake drops
+# them).
 set(runner_up_deb_control ${PROJECT_BINARY_DIR}/debian/lib)
 file(WRITE ${runner_up_deb_control}/shlibs
   "librunner_up ${PROJECT_VERSION_MAJOR} librunner-up${PROJECT_VERSION_MAJOR} (>= ${PROJECT_VERSION})\n")
 file(WRITE ${runner_up_deb_control}/triggers "activate-noawait ldconfig\n")
-foreach(script IN ITEMS postinst postrm)
-  file(WRITE ${runner_up_deb_control}/${script} "#!/bin/sh\nset -e\n# ldconfig runs by the trigger.\n")
-endforeach()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/librunner-up${PROJECT_VERSION_MAJOR}.symbols
+  ${runner_up_deb_control}/symbols COPYONLY)
 set(CPACK_DEBIAN_LIB_PACKAGE_CONTROL_EXTRA "${runner_up_deb_control}/shlibs"
-  "${runner_up_deb_control}/triggers" "${runner_up_deb_control}/postinst"
-  "${runner_up_deb_control}/postrm")
+  "${runner_up_deb_control}/symbols" "${runner_up_deb_control}/triggers")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME librunner-up-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
@@ -98,12 +96,35 @@ set(CPACK_RPM_DEV_PACKAGE_NAME runner-up-devel)
 set(CPACK_RPM_DEV_PACKAGE_SUMMARY "C++20 development files for the runner-up of a tournament")
 # Directories that the system owns, not these packages.
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1
-  /usr/lib/cmake /usr/lib/pkgconfig)
+  /usr/${CMAKE_INSTALL_LIBDIR} /usr/${CMAKE_INSTALL_LIBDIR}/cmake /usr/${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 # Debian ships binaries stripped, without the compiler's .comment notes, and
-# manual pages compressed.
-set(CPACK_STRIP_FILES ON)
+# manual pages compressed. A build with debug information (-g, as the dist
+# preset has it) also makes a -dbgsym package of it for each package with a
+# binary: CPack then strips the binaries itself, after taking their debug
+# sections out.
+string(TOUPPER "${CMAKE_BUILD_TYPE}" runner_up_build_type)
+if(" ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${runner_up_build_type}} " MATCHES " -g[0-9]? ")
+  set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+  set(CPACK_STRIP_FILES OFF)
+else()
+  set(CPACK_STRIP_FILES ON)
+endif()
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/compress-man-pages.cmake
   ${CMAKE_CURRENT_LIST_DIR}/strip-comments.cmake)
+# Multi-Arch: the library and its development files may be installed for
+# several architectures at once where they lie in the multiarch directory;
+# the program may stand in for any architecture's.
+set(CPACK_RUNNER_UP_MULTI_ARCH runner-up=foreign)
+if(CMAKE_LIBRARY_ARCHITECTURE AND CMAKE_INSTALL_LIBDIR STREQUAL "lib/${CMAKE_LIBRARY_ARCHITECTURE}")
+  foreach(package IN ITEMS librunner-up${PROJECT_VERSION_MAJOR} librunner-up-dev
+                           librunner-up${PROJECT_VERSION_MAJOR}-dbgsym)
+    list(APPEND CPACK_RUNNER_UP_MULTI_ARCH ${package}=same)
+  endforeach()
+endif()
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/finish-debs.cmake)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/source-date.cmake.in
+  ${PROJECT_BINARY_DIR}/debian/source-date.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/debian/source-date.cmake)
 set(CPACK_GENERATOR DEB)
 include(CPack)
