@@ -123,8 +123,8 @@ if(CMAKE_LIBRARY_ARCHITECTURE AND CMAKE_INSTALL_LIBDIR STREQUAL "lib/${CMAKE_LIB
   endforeach()
 endif()
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/finish-debs.cmake)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/source-date.cmake.in
-  ${PROJECT_BINARY_DIR}/debian/source-date.cmake @ONLY)
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/debian/source-date.cmake)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/cpack-project.cmake.in
+  ${PROJECT_BINARY_DIR}/cpack-project.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack-project.cmake)
 set(CPACK_GENERATOR DEB)
 include(CPack)
