@@ -59,8 +59,8 @@ install(FILES ${PROJECT_BINARY_DIR}/runner_up.pc DESTINATION ${runner_up_pkgconf
 set(runner_up_contact "runner-up maintainers <maintainers@runner-up.invalid>")
 set(runner_up_deb_changelog ${PROJECT_BINARY_DIR}/debian/changelog.gz)
 # The packages carry the version the program says it is; a build with
-# unreleased changes (2.0.1-dev) becomes 2.0.1~dev, which dpkg and rpm both
-# order before the release 2.0.1, and its changelog logs them under it.
+# unreleased changes (2.1.0-dev) becomes 2.1.0~dev, which dpkg and rpm both
+# order before the release 2.1.0, and its changelog logs them under it.
 string(REPLACE "-" "~" runner_up_package_version "${RUNNER_UP_VERSION_STRING}")
 set(runner_up_unreleased "")
 if(NOT runner_up_package_version STREQUAL PROJECT_VERSION)

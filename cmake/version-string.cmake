@@ -1,7 +1,10 @@
 # runner_up_version_string(CHANGELOG_TEXT VERSION OUT): the version a build
 # says it is. VERSION (major.minor.patch) where CHANGELOG.md's "Unreleased"
-# section is empty or missing; the next patch version and "-dev" where it
-# holds anything, so that a build with unreleased changes tells itself apart.
+# section is empty or missing; where it holds anything, the version that its
+# release will have, and "-dev", so that a build with unreleased changes tells
+# itself apart: the next minor version where it has an "### Added" heading
+# (new features, as semantic versioning counts them), else the next patch
+# version. A release that breaks callers raises VERSION's major number itself.
 function(runner_up_version_string changelog version out)
   string(REGEX MATCH "## \\[Unreleased\\][^\n]*\n([^#]|#[^#]|##[^ ])*" unreleased "${changelog}")
   string(REGEX REPLACE "^## \\[Unreleased\\][^\n]*\n" "" unreleased "${unreleased}")
@@ -14,6 +17,14 @@ function(runner_up_version_string changelog version out)
   if(NOT parts)
     message(FATAL_ERROR "runner_up_version_string: \"${version}\" is not major.minor.patch")
   endif()
-  math(EXPR next_patch "${CMAKE_MATCH_3} + 1")
-  set(${out} ${CMAKE_MATCH_1}.${CMAKE_MATCH_2}.${next_patch}-dev PARENT_SCOPE)
+  set(major ${CMAKE_MATCH_1})
+  set(minor ${CMAKE_MATCH_2})
+  set(patch ${CMAKE_MATCH_3})
+  if("\n${unreleased}" MATCHES "\n### Added[ \t]*(\n|$)")
+    math(EXPR minor "${minor} + 1")
+    set(patch 0)
+  else()
+    math(EXPR patch "${patch} + 1")
+  endif()
+  set(${out} ${major}.${minor}.${patch}-dev PARENT_SCOPE)
 endfunction()

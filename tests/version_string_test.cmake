@@ -19,4 +19,10 @@ expect(an_entry_naming_a_hash "## [Unreleased]\n\n- `#include` and C# and ##x\n\
   2.0.1-dev)
 expect(unreleased_last "${released}\n## [Unreleased]\n\n- late\n" 2.0.1-dev)
 expect(entries_of_releases_only "## [Unreleased]\n## [2.0.0]\n\n- old\n" 2.0.0)
+# New features make the next minor version; anything else the next patch.
+expect(an_addition "## [Unreleased]\n\n### Added\n\n- a thing\n\n${released}" 2.1.0-dev)
+expect(an_addition_among_fixes
+  "## [Unreleased]\n\n### Fixed\n\n- a fix\n\n### Added\n\n- a thing\n\n${released}" 2.1.0-dev)
+expect(added_in_a_sentence_only
+  "## [Unreleased]\n\n### Fixed\n\n- once filed under ### Added\n- Added to X\n\n${released}" 2.0.1-dev)
 
