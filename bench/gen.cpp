@@ -61,7 +61,7 @@ bool parse_shape(std::string_view text, shape& out) {
     rest = dash == std::string_view::npos ? "" : rest.substr(dash + 1);
   }
   if (!rest.empty()) out.layout = rest;
-  return one_of(out.values, {"int32", "elo", "digit", "small"}) &&
+  return !text.ends_with('-') && one_of(out.values, {"int32", "elo", "digit", "small"}) &&
          one_of(out.padding, {"", "padded", "pad12"}) &&
          one_of(out.layout, {"lines", "spaced", "tabs", "crlf", "mixed", "packed"});
 }

@@ -82,7 +82,7 @@ def parse_shape(shape):
     if rest.split("-")[0] in PADDINGS:
         padding, _, layout = rest.partition("-")
         layout = layout or "lines"
-    if values not in VALUES or layout not in LAYOUTS:
+    if values not in VALUES or layout not in LAYOUTS or shape.endswith("-"):
         raise argparse.ArgumentTypeError(
             f"{shape!r}: a shape is VALUES[-PADDING][-LAYOUT], VALUES one of "
             f"{', '.join(VALUES)}, PADDING {' or '.join(PADDINGS)}, LAYOUT one of "
