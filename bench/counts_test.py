@@ -117,6 +117,20 @@ class Values(unittest.TestCase):
         self.assertEqual(gen("int32"), gen("int32-lines", 1))
         self.assertEqual(gen("elo-padded"), gen("elo-padded-lines"))
 
+    def test_old_shapes_unchanged(self):
+        # As 72e51af's generator wrote them, which the earlier runs measured.
+        zeros = b"0" * 40
+        cases = [("int32", b"3\n-1861603860\n-1091859039\n-124542226\n1908508304\n"
+                  b"1908102360\n-1018360833\n-526783380\n-2048410865\n"),
+                 ("elo-crlf", b"3\r\n2363\r\n2504\r\n1900\r\n1527\r\n1786\r\n1979\r\n1766\r\n"
+                  b"2715\r\n"),
+                 ("digit-packed", b"3\n-6-7+0-4+0+3-6-1\n"),
+                 ("elo-padded", b"3\n" + b"".join(zeros + v + b"\n" for v in (
+                     b"2363", b"2504", b"1900", b"1527", b"1786", b"1979", b"1766", b"2715")))]
+        for shape, text in cases:
+            with self.subTest(shape=shape):
+                self.assertEqual(gen(shape, 1, 3), text)
+
     def test_bad_shapes(self):
         for shape in ("float", "elo-comma", "elo-padded-comma", "elo-pad13", "-lines", "elo-"):
             with self.subTest(shape=shape):
