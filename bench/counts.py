@@ -13,6 +13,7 @@ answer again.
 
   bench/counts.py            # recount, and fail on a rise above bench/instruction-counts.tsv
   bench/counts.py --update   # recount and rewrite the baseline (a commit that says why)
+  bench/counts.py --table    # the baseline as a Markdown table, for doc/performance.md
 
 A cell fails when it rises by more than 2% of its baseline or by more than
 0.5 instructions a rating, whichever is more; every cell that moved is
@@ -209,6 +210,19 @@ def report(moved, unmatched):
     return any(m[3] for m in moved) or bool(unmatched)
 
 
+def table(meta, rows):
+    """The baseline as a Markdown table: a row a cell, a column a kernel."""
+    lines = [f"| values | layout | {' | '.join(COUNTED)} |", "|---|---|" + "---:|" * len(COUNTED)]
+    cells = dict.fromkeys((v, lay) for v, lay, _ in rows)
+    for v, lay in cells:
+        counted = " | ".join(f"{rows[(v, lay, k)]:.1f}" for k in COUNTED)
+        lines.append(f"| {v} | {lay} | {counted} |")
+    lines.append(f"\nn = {meta['n']}, seed {meta['seed']}, build {meta['build']}, "
+                 f"{meta['compiler']}, {meta['valgrind']}; avx512 not counted (valgrind "
+                 "cannot run AVX-512).")
+    return "\n".join(lines)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -220,7 +234,12 @@ def main():
                         help="2^n ratings a cell, with --update (default 18; a check "
                         "takes the baseline's)")
     parser.add_argument("--jobs", type=int, default=2, help="valgrinds at a time (default 2)")
+    parser.add_argument("--table", action="store_true",
+                        help="print the baseline as a Markdown table, and count nothing")
     args = parser.parse_args()
+    if args.table:
+        print(table(*read_baseline(args.baseline)))
+        return 0
 
     meta, baseline = ({}, {}) if args.update else read_baseline(args.baseline)
     n = args.n if args.update else int(meta["n"])
