@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Tests of the shape matrix's generator and of the counts gate's verdicts.
+"""Tests of the shape matrix's generator, the shapes bench/run.py takes, the
+reference comparison's rounds and the counts gate's verdicts.
 
   bench/counts_test.py --gen build/ci-gcc/runner-up-gen   (ctest runs it as BenchCounts)
 
@@ -19,6 +20,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import counts  # noqa: E402  (beside this file)
+import reference  # noqa: E402
+import run  # noqa: E402
 
 GEN = None
 N = 8  # 256 ratings: 16 full lines of 16
@@ -136,6 +139,45 @@ class Values(unittest.TestCase):
             with self.subTest(shape=shape):
                 proc = subprocess.run([GEN, "4", shape], capture_output=True, check=False)
                 self.assertEqual(proc.returncode, 2)
+
+
+class BenchmarkShapes(unittest.TestCase):
+    def test_run_py_reads_what_gen_takes(self):
+        # shape, (values, form) as bench/run.py's targets see it, or None where both refuse it
+        cases = [("int32", ("int32", "lines")), ("elo-crlf", ("elo", "crlf")),
+                 ("elo-padded", ("elo", "padded")), ("int32-packed", ("int32", "packed")),
+                 ("elo-padded-spaced", ("elo", "padded-spaced")),
+                 ("int32-pad12", ("int32", "pad12-lines")), ("small-mixed", ("small", "mixed")),
+                 ("elo-", None), ("elo-padded-", None), ("elo-comma", None), ("float", None),
+                 ("elo-pad13", None)]
+        for shape, want in cases:
+            with self.subTest(shape=shape):
+                try:
+                    got = run.parse_shape(shape)
+                except run.argparse.ArgumentTypeError:
+                    got = None
+                self.assertEqual(got, want)
+                took = subprocess.run([GEN, "2", shape], capture_output=True, check=False)
+                self.assertEqual(took.returncode, 2 if want is None else 0)
+
+
+class ReferenceSeries(unittest.TestCase):
+    def test_alternated_and_answers_held(self):
+        with tempfile.TemporaryDirectory() as work:
+            log, data = os.path.join(work, "log"), os.path.join(work, "in")
+            with open(data, "w") as f:
+                f.write("1\n3 7\n")
+
+            def side(name, answer, status=0):
+                return ["sh", "-c", f"echo {name} >> {log}; echo {answer}; exit {status}"]
+            got = reference.series(side("old", 1), side("new", 1), data, 4)
+            self.assertEqual(len(got[2]), 4)
+            with open(log) as f:
+                self.assertEqual(f.read().split(), ["old", "new", "new", "old"] * 2)
+            for old, new in ((side("old", 1), side("new", 2)),
+                             (side("old", 1, 3), side("new", 1, 3))):
+                with self.subTest(old=old, new=new):
+                    self.assertIsNone(reference.series(old, new, data, 2))
 
 
 class Gate(unittest.TestCase):
