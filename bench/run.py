@@ -7,12 +7,14 @@ rating, peak memory and the ratios. Besides the program as shipped (which runs
 the fastest kernel this processor has), every kernel this processor has gets a
 row of its own, run by the benchmark-only runner-up-with.
 
-Each input is a shape and a size n (2^n ratings). A shape is VALUES or
-VALUES-FORM: VALUES int32 (the whole range), elo (1000 to 3000, the shape of
-real rating lists) or digit (0 to 9); FORM lines (one rating a line, the
-default), crlf (one a line, each line ending in "\r\n"), packed (every rating
-signed, nothing between them: +3-5-7...) or padded (one a line, 40 leading
-zeros each).
+Each input is a shape and a size n (2^n ratings). A shape is
+VALUES[-PADDING][-LAYOUT], as bench/gen.cpp writes it: VALUES int32 (the whole
+range), elo (1000 to 3000, the shape of real rating lists), digit (0 to 9) or
+small (-99 to 99); PADDING padded (40 zeros after the sign) or pad12 (the
+magnitude in 12 digits); LAYOUT lines (one rating a line, the default),
+spaced (16 a line, single spaces), tabs, crlf (one a line, each line ending in
+"\r\n"), mixed (runs of whitespace) or packed (every rating signed, nothing
+between them: +3-5-7...). elo-padded is 40 zeros, one a line.
 
 The ratios: rows from a file against `wc -l < file`, rows through a pipe
 (`cat file |`, with cat pinned to a processor of its own) against
@@ -57,13 +59,14 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TIME = "/usr/bin/time"
-VALUES = ("int32", "elo", "digit")
-FORMS = ("lines", "crlf", "packed", "padded")
+VALUES = ("int32", "elo", "digit", "small")
+PADDINGS = ("padded", "pad12")
+LAYOUTS = ("lines", "spaced", "tabs", "crlf", "mixed", "packed")
 # The forms of one rating a line, which share the targets of rating lists.
 ONE_A_LINE = ("lines", "crlf")
 # Bytes a stored rating takes: the program keeps each segment at the narrowest
 # of 1, 2 or 4 bytes that holds its values.
-WIDTH = {"int32": 4, "elo": 2, "digit": 1}
+WIDTH = {"int32": 4, "elo": 2, "digit": 1, "small": 1}
 # The inputs that the targets name.
 TARGET_INPUTS = [("int32", 24), ("elo", 24), ("elo-crlf", 24), ("digit", 28),
                  ("digit-packed", 22), ("elo-padded", 22)]
@@ -72,13 +75,21 @@ TINY = b"1\n3 7\n"  # the start-up rows' input: its runner-up is participant 1
 
 
 def parse_shape(shape):
-    values, _, form = shape.partition("-")
-    form = form or "lines"
-    if values not in VALUES or form not in FORMS:
+    """VALUES and FORM of a shape; FORM is the padding and layout together
+    (padded alone for 40 zeros one a line, as the targets name it)."""
+    values, _, rest = shape.partition("-")
+    padding, layout = "", rest or "lines"
+    if rest.split("-")[0] in PADDINGS:
+        padding, _, layout = rest.partition("-")
+        layout = layout or "lines"
+    if values not in VALUES or layout not in LAYOUTS or shape.endswith("-"):
         raise argparse.ArgumentTypeError(
-            f"{shape!r}: a shape is one of {', '.join(VALUES)}, optionally followed by "
-            f"-{', -'.join(FORMS)}")
-    return values, form
+            f"{shape!r}: a shape is VALUES[-PADDING][-LAYOUT], VALUES one of "
+            f"{', '.join(VALUES)}, PADDING {' or '.join(PADDINGS)}, LAYOUT one of "
+            f"{', '.join(LAYOUTS)}")
+    if padding == "padded" and layout == "lines":
+        return values, "padded"
+    return values, f"{padding}-{layout}" if padding else layout
 
 
 def shape_sizes(text):
