@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
         run_case{"12345678\t12345678\t-1\t12345678\t12345678\t12345678\t12345678 1 ", 0, 100, 2,
                  short_run_retry, true},
         run_case{"12345678\t12345678\t12345678\t12345678\t12345678 1 ", 0, 100, 6, 1, true},
-        run_case{"1 2\r\n3 4 ", 0, 100, 4}, run_case{"1 2\r\n3 4 ", 0, 100, 1, 1, true},
+        run_case{"1 2\r\n3 4 ", 0, 100, 4}, run_case{"1 2\r\n3 4 ", 0, 100, 2, 1, true},
         run_case{"1 2 3 4 5#6 7 8 ", 0, 100, 5},
         run_case{"12\n34\n56\n78\n90\x08"
                  "12\n",
@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
         run_case{repeated("1234", 4, "\r\n") + repeated("5678", 4) + repeated("-9", 4, "\r\n"), 0,
                  100, 12, 1, true},
         run_case{repeated("1", 4, "\r\n") + "5\r\r6\r\n7\n\r8\r\n", 0, 100, 8},
-        run_case{repeated("1", 4, "\r\n") + "5\r\r6\r\n7\n\r8\r\n", 0, 100, 5, 1, true},
+        run_case{repeated("1", 4, "\r\n") + "5\r\r6\r\n7\n\r8\r\n", 0, 100, 8, 1, true},
         run_case{"1234567890\r\n-12\r 5\r\n123456789\n1\r\n12\r\r\n3\r\n", 0, 100, 7},
         run_case{"1234567890\r\n12\r3\r\n4 5\r\n", 0, 100, 5},
         run_case{"1234567890\r\n12\r\n3x\r\n", 0, 100, 3}, run_case{"1\r\n2\r\n3", 0, 100, 2},

@@ -98,7 +98,15 @@ template <int Length, bool Signed, int Gap>
     }
     const char* const digits = p + (Signed ? 1 : 0);
     const std::uint64_t values = load8(digits) ^ expected;
-    if (((((values & 0x7F7F7F7F7F7F7F7FU) + adds) | values) & tested) != 0) break;
+    const std::uint64_t flagged = (((values & 0x7F7F7F7F7F7F7F7FU) + adds) | values) & tested;
+    if (flagged != 0) [[unlikely]] {
+      // Another space than the first number's, as at the end of a line of
+      // several numbers: the run goes on if only the space differs.
+      if (!space_in_word || (flagged & low_bytes(Length)) != 0 ||
+          !is_space(static_cast<unsigned char>(digits[Length])) ||
+          !is_space(static_cast<unsigned char>(digits[Length + Gap - 1])))
+        break;
+    }
     if constexpr (!space_in_word) {
       if (!is_space(static_cast<unsigned char>(digits[Length]))) break;
     }
