@@ -8,6 +8,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kernels/generic/block_scan.h"
@@ -316,6 +317,86 @@ TEST(ShortRuns, NumbersBetweenRunsAtEveryPlace) {
               << where << ", packed";
           EXPECT_EQ(q.stop, left_to_blocks ? packed_at : packed_at + number.size())
               << where << ", packed";
+        }
+      }
+    }
+  }
+}
+
+// Numbers of one length several to a line, where the space after the last of
+// a line is another than between them: the run goes on over the line ends at
+// every phase, which packed_only shows, as it takes no spaced number outside
+// a run. The data's end after each number, and bad text in each number's
+// place, stop it where the one-at-a-time reader stops.
+TEST(ShortRuns, RunsGoOnOverOtherSpacesAtEveryPhase) {
+  struct layout {
+    std::string between, line_end;
+  };
+  for (const layout& l : {layout{" ", "\n"}, layout{"\t", "\n"}, layout{"\n", " "},
+                          layout{" ", "\r"}, layout{"\r\n", "\n\n"}, layout{"\r\n", " \t"}}) {
+    for (int length = 1; length <= 8; ++length) {
+      if (l.between.size() == 2 && length > 6) continue;  // no run of two spaces takes them
+      for (const char* sign : {"", "-", "+-"}) {
+        for (int phase = 0; phase < 5; ++phase) {
+          // 14 numbers, five a line, the first line cut short by the phase.
+          std::vector<std::string> numbers;
+          for (std::size_t i = 0; i < 14; ++i) {
+            std::string digits = std::to_string(3 + 7 * i);
+            digits = std::string(static_cast<std::size_t>(length), '0') + digits;
+            digits = digits.substr(digits.size() - static_cast<std::size_t>(length));
+            const std::size_t signs = std::string_view(sign).size();
+            numbers.push_back((signs == 0 ? "" : std::string(1, sign[i % signs])) + digits);
+          }
+          // The numbers with `at_upto` in the place of one, and the data's
+          // end there if `cut`.
+          const auto text_of = [&](std::size_t upto, const std::string& at_upto, bool cut) {
+            std::string text;
+            for (std::size_t i = 0; i < numbers.size(); ++i) {
+              text += i == upto ? at_upto : numbers[i];
+              if (i == upto && cut) break;
+              text += (i + 5 - static_cast<std::size_t>(phase)) % 5 == 4 ? l.line_end : l.between;
+            }
+            return text;
+          };
+          const std::string where = "\"" + l.between + "\" then \"" + l.line_end + "\", " +
+                                    std::to_string(length) + " digits, signs \"" + sign +
+                                    "\", phase " + std::to_string(phase);
+          const std::string whole = text_of(numbers.size(), "", false);
+          const std::vector<std::int32_t> all = testing::read_all(whole).values;
+          ASSERT_EQ(all.size(), numbers.size());
+          for (const between_runs between :
+               {between_runs::every_number, between_runs::packed_only}) {
+            EXPECT_EQ(runs_of(whole + "x", between).values, all) << where;
+          }
+          for (std::size_t upto = 0; upto < numbers.size(); ++upto) {
+            // The data's end right after a number, which may go on: the run
+            // leaves it. A longer number in its place, or one that runs on
+            // into other text, or bad text: the runs take the numbers before
+            // it, and what the reader takes after it.
+            const std::string& number = numbers[upto];
+            for (const std::string& other :
+                 {number, number + "5", number + "x", number.substr(0, number.size() - 1) + "x",
+                  "x" + number, "-" + number, number + l.line_end + " ", number + " 5" + number}) {
+              for (const bool cut : {true, false}) {
+                const std::string text = text_of(upto, other, cut);
+                const std::vector<std::size_t> ends = number_ends(text);
+                const std::vector<std::int32_t> expected = testing::read_all(text + " ").values;
+                const runs_result r = runs_of(text, between_runs::every_number);
+                const std::string here = where + ", \"" + other + "\" at " + std::to_string(upto) +
+                                         (cut ? ", the end after it" : "");
+                ASSERT_GE(r.values.size(), upto) << here;
+                // None that touches the data's end, which may go on.
+                ASSERT_TRUE(r.values.empty() || ends[r.values.size() - 1] < text.size()) << here;
+                ASSERT_LE(r.values.size(), expected.size()) << here;
+                EXPECT_EQ(r.values,
+                          std::vector<std::int32_t>(
+                              expected.begin(),
+                              expected.begin() + static_cast<std::ptrdiff_t>(r.values.size())))
+                    << here;
+                EXPECT_EQ(r.stop, r.values.empty() ? 0 : ends[r.values.size() - 1]) << here;
+              }
+            }
+          }
         }
       }
     }

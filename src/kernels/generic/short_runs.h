@@ -102,7 +102,7 @@ template <int Length, bool Signed, int Gap>
     if (flagged != 0) [[unlikely]] {
       // Another space than the first number's, as at the end of a line of
       // several numbers: the run goes on if only the space differs.
-      if (!space_in_word || (flagged & low_bytes(Length)) != 0 ||
+      if ((flagged & low_bytes(Length)) != 0 ||
           !is_space(static_cast<unsigned char>(digits[Length])) ||
           !is_space(static_cast<unsigned char>(digits[Length + Gap - 1])))
         break;
