@@ -162,13 +162,16 @@ INSTANTIATE_TEST_SUITE_P(
         run_case{repeated("00000001", 4) + repeated("0000001", 4) + repeated("00000000", 4), 0, 100,
                  12},
         run_case{"000000001 ", 0, 100, 1}, run_case{"000000001 ", 0, 100, 0, 1, true},
-        // Near the end a miss is not judged; runs of one or two numbers are too short,
-        // and the numbers between runs take them.
+        // Near the end a miss is not judged; two looks in a row that find runs
+        // of one or two numbers are too short, and the numbers between runs
+        // take what follows; after one, the next look may find a run.
         run_case{"123456789 ", 0, 100, 1}, run_case{"123456789 ", 0, 100, 0, 1, true},
         run_case{"1 -2 3 -4 5 -6 7 -8 9 -1 2 -3 ", 0, 100, 12},
-        run_case{"1 -2 3 -4 5 -6 7 -8 9 -1 2 -3 ", 0, 100, 1, short_run_retry, true},
+        run_case{"1 -2 3 -4 5 -6 7 -8 9 -1 2 -3 ", 0, 100, 2, short_run_retry, true},
         run_case{"12 34 5 6 7 8 9 1 2 3 4 5 6 ", 0, 100, 13},
-        run_case{"12 34 5 6 7 8 9 1 2 3 4 5 6 ", 0, 100, 2, short_run_retry, true},
+        run_case{"12 34 5 6 7 8 9 1 2 3 4 5 6 ", 0, 100, 13, 1, true},
+        run_case{"12 34 5 67 8 9 1 2 3 4 5 6 ", 0, 100, 12},
+        run_case{"12 34 5 67 8 9 1 2 3 4 5 6 ", 0, 100, 3, short_run_retry, true},
         run_case{"-0 +0 -00 ", 0, 100, 3},
         // The length changes: a new run.
         run_case{repeated("1234", 4) + repeated("12", 4) + repeated("-3", 4) + repeated("+44", 4) +
@@ -179,14 +182,14 @@ INSTANTIATE_TEST_SUITE_P(
         run_case{"1 2 3", 0, 100, 2}, run_case{"1 2 3 4 5 6 7 8 9 ", 0, 5, 5},
         run_case{"1 2 3 4 5 6 7 8 9 ", 0, 4, 4},
         run_case{"1 2 3 4 5 6 7 8 9 ", 0, 0, 0, short_run_retry}, run_case{"", 0, 10, 0},
-        // Anything but one space after a number, the first number's kind of
-        // space, ends the run there; between runs, more spaces are skipped,
-        // and other text ends the call.
+        // A number whose one byte of space is another kind than the first
+        // number's stays in the run; anything else ends the run there;
+        // between runs, more spaces are skipped, and other text ends the call.
         run_case{"1 2 3 4 5\n6\n7\n8\n9\n", 0, 100, 9, 1, true},
-        run_case{"12345678\t12345678\t-1\t12345678\t12345678\t12345678\t12345678 1 ", 0, 100, 2,
+        run_case{"12345678\t12345678\t-1\t12345678\t12345678\t12345678\t12345678 1 ", 0, 100, 3,
                  short_run_retry, true},
         run_case{"12345678\t12345678\t12345678\t12345678\t12345678 1 ", 0, 100, 6, 1, true},
-        run_case{"1 2\r\n3 4 ", 0, 100, 4}, run_case{"1 2\r\n3 4 ", 0, 100, 2, 1, true},
+        run_case{"1 2\r\n3 4 ", 0, 100, 4}, run_case{"1 2\r\n3 4 ", 0, 100, 4, 1, true},
         run_case{"1 2 3 4 5#6 7 8 ", 0, 100, 5},
         run_case{"12\n34\n56\n78\n90\x08"
                  "12\n",
@@ -324,16 +327,18 @@ TEST(ShortRuns, NumbersBetweenRunsAtEveryPlace) {
 }
 
 // Numbers of one length several to a line, where the space after the last of
-// a line is another than between them: the run goes on over the line ends at
-// every phase, which packed_only shows, as it takes no spaced number outside
-// a run. The data's end after each number, and bad text in each number's
-// place, stop it where the one-at-a-time reader stops.
+// a line is another than between them: the run goes on over the line ends,
+// or (after two bytes of space) starts again after them, at every phase,
+// which packed_only shows, as it takes no spaced number outside a run. The
+// data's end after each number, and bad text in each number's place, stop it
+// where the one-at-a-time reader stops.
 TEST(ShortRuns, RunsGoOnOverOtherSpacesAtEveryPhase) {
   struct layout {
     std::string between, line_end;
   };
-  for (const layout& l : {layout{" ", "\n"}, layout{"\t", "\n"}, layout{"\n", " "},
-                          layout{" ", "\r"}, layout{"\r\n", "\n\n"}, layout{"\r\n", " \t"}}) {
+  for (const layout& l :
+       {layout{" ", "\n"}, layout{"\t", "\n"}, layout{"\n", " "}, layout{" ", "\r"},
+        layout{" ", "\r\n"}, layout{"\r\n", "\n\n"}, layout{"\r\n", " \t"}}) {
     for (int length = 1; length <= 8; ++length) {
       if (l.between.size() == 2 && length > 6) continue;  // no run of two spaces takes them
       for (const char* sign : {"", "-", "+-"}) {

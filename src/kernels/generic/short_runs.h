@@ -311,10 +311,14 @@ template <between_runs Between = between_runs::every_number, class Sink>
   std::int32_t* out = values;
   const std::int64_t wanted = count;
   const char* taken = pos;  // where the last number taken ends
-  // Whether the last look found no run or one too short to pay: then numbers
-  // of any length fill the batch, and the next batch looks for a run again.
+  // Whether the last two looks found no run or ones too short to pay: then
+  // numbers of any length fill the batch, and the next batch looks for a run
+  // again. One short look alone is often a line's last number before a run
+  // (a second space after it), or a run that the batch's end cut.
   bool any_length = false;
-  std::int64_t run = 0;  // the numbers of the last run
+  // The numbers of the last run, or of the last looks in a row that found
+  // runs too short to pay; at first as if a run had paid.
+  std::int64_t run = short_run_least;
   bool short_stop = false;
   while (count > 0) {
     std::int32_t* const before = out;
@@ -385,11 +389,13 @@ template <between_runs Between = between_runs::every_number, class Sink>
         }
       }
       if (next != start) taken = next - gap;
-      run = out - before;
-      count -= run;
+      const bool short_before = run < short_run_least;
+      const std::int64_t found = out - before;
+      count -= found;
+      run = (short_before ? run : 0) + found;
       // Lengths or signs that change from number to number: each run would
       // cost more than it saves.
-      any_length = run < short_run_least;
+      any_length = found < short_run_least && short_before;
     }
     if (out == values + batch) {
       push_batch(sink, values, batch);
