@@ -233,11 +233,15 @@ inline constexpr std::uint16_t crlf_bytes =
 // (the start of the data or the end of a number) on, and stops early at a
 // number that the one-at-a-time reader must take: no digit, more than ten
 // digits, out of range, or digits that reach `end`. Out of line, so that its
-// loop has the registers to itself. Reads from short_runs_reach_back bytes
-// before a number to sixteen after its start.
+// loop has the registers to itself, and on a cache line's start, so that its
+// loop's place does not move with the code around it (int32 text took 1.05x
+// the time, at the same instructions, when it moved). Reads from
+// short_runs_reach_back bytes before a number to sixteen after its start.
 template <between_runs Between, line_ends LineEnds = line_ends::any>
-[[gnu::noinline]] inline numbers_read read_numbers(const char* taken, const char* end,
-                                                   std::int64_t most, std::int32_t* out) {
+[[gnu::noinline, gnu::aligned(64)]] inline numbers_read read_numbers(const char* taken,
+                                                                     const char* end,
+                                                                     std::int64_t most,
+                                                                     std::int32_t* out) {
   const char* p = taken;
   while (most > 0) {
     const std::uint64_t first = load8(p);
