@@ -393,10 +393,15 @@ TEST_P(Kernels, SeveralToALineAtEveryPhase) {
     for (const std::string line_end : {"\n", "\r\n"}) {
       for (const std::string number : {"7", "42", "2718", "-305", "1414213"}) {
         for (std::size_t phase = 0; phase < 5; ++phase) {
+          // A line's end and a space after the number; one space and a
+          // number one digit longer.
+          std::string ends_line = number + line_end;
+          ends_line += ' ';
+          std::string then_longer = number + " 5";
+          then_longer += number;
           for (std::size_t at = 0; at < 24; ++at) {
-            for (const std::string& other :
-                 {number, number + "5", number + "x", std::string("x"), std::string("-"),
-                  number + line_end + " ", number + " 5" + number}) {
+            for (const std::string& other : {number, number + "5", number + "x", std::string("x"),
+                                             std::string("-"), ends_line, then_longer}) {
               for (const bool cut : {true, false}) {
                 std::string text;
                 for (std::size_t i = 0; i < 24; ++i) {
@@ -404,11 +409,15 @@ TEST_P(Kernels, SeveralToALineAtEveryPhase) {
                   if (i == at && cut) break;
                   text += (i + 5 - phase) % 5 == 4 ? line_end : between;
                 }
-                expect_as_one_at_a_time(k, text,
-                                        "\"" + other + "\" at " + std::to_string(at) + ", phase " +
-                                            std::to_string(phase) + ", \"" + between +
-                                            "\" then \"" + line_end + "\"" +
-                                            (cut ? ", the end after it" : ""));
+                std::string where = "\"";
+                where += other;
+                where += "\" at " + std::to_string(at) + ", phase " + std::to_string(phase);
+                where += ", \"";
+                where += between;
+                where += "\" then \"";
+                where += line_end;
+                where += cut ? "\", the end after it" : "\"";
+                expect_as_one_at_a_time(k, text, where);
               }
             }
           }

@@ -347,7 +347,7 @@ TEST(ShortRuns, RunsGoOnOverOtherSpacesAtEveryPhase) {
           std::vector<std::string> numbers;
           for (std::size_t i = 0; i < 14; ++i) {
             std::string digits = std::to_string(3 + 7 * i);
-            digits = std::string(static_cast<std::size_t>(length), '0') + digits;
+            digits.insert(0, static_cast<std::size_t>(length), '0');
             digits = digits.substr(digits.size() - static_cast<std::size_t>(length));
             const std::size_t signs = std::string_view(sign).size();
             numbers.push_back((signs == 0 ? "" : std::string(1, sign[i % signs])) + digits);
@@ -379,16 +379,22 @@ TEST(ShortRuns, RunsGoOnOverOtherSpacesAtEveryPhase) {
             // into other text, or bad text: the runs take the numbers before
             // it, and what the reader takes after it.
             const std::string& number = numbers[upto];
+            std::string ends_line = number + l.line_end;
+            ends_line += ' ';
+            std::string then_longer = number + " 5";
+            then_longer += number;
             for (const std::string& other :
                  {number, number + "5", number + "x", number.substr(0, number.size() - 1) + "x",
-                  "x" + number, "-" + number, number + l.line_end + " ", number + " 5" + number}) {
+                  "x" + number, "-" + number, ends_line, then_longer}) {
               for (const bool cut : {true, false}) {
                 const std::string text = text_of(upto, other, cut);
                 const std::vector<std::size_t> ends = number_ends(text);
                 const std::vector<std::int32_t> expected = testing::read_all(text + " ").values;
                 const runs_result r = runs_of(text, between_runs::every_number);
-                const std::string here = where + ", \"" + other + "\" at " + std::to_string(upto) +
-                                         (cut ? ", the end after it" : "");
+                std::string here = where + ", \"";
+                here += other;
+                here += "\" at " + std::to_string(upto);
+                if (cut) here += ", the end after it";
                 ASSERT_GE(r.values.size(), upto) << here;
                 // None that touches the data's end, which may go on.
                 ASSERT_TRUE(r.values.empty() || ends[r.values.size() - 1] < text.size()) << here;
