@@ -383,6 +383,50 @@ TEST_P(Kernels, BadTokensAtEveryOffsetOfABlock) {
   }
 }
 
+// Numbers of one length several to a line, the line's end another space
+// than between them (as ratings are often written), at every phase of the
+// lines: the data's end after each number, and bad text or another number in
+// each one's place, with the same values, stops and errors as one at a time.
+TEST_P(Kernels, SeveralToALineAtEveryPhase) {
+  const kernel_entry& k = GetParam();
+  for (const std::string between : {" ", "\t"}) {
+    for (const std::string line_end : {"\n", "\r\n"}) {
+      for (const std::string number : {"7", "42", "2718", "-305", "1414213"}) {
+        for (std::size_t phase = 0; phase < 5; ++phase) {
+          // A line's end and a space after the number; one space and a
+          // number one digit longer.
+          std::string ends_line = number + line_end;
+          ends_line += ' ';
+          std::string then_longer = number + " 5";
+          then_longer += number;
+          for (std::size_t at = 0; at < 24; ++at) {
+            for (const std::string& other : {number, number + "5", number + "x", std::string("x"),
+                                             std::string("-"), ends_line, then_longer}) {
+              for (const bool cut : {true, false}) {
+                std::string text;
+                for (std::size_t i = 0; i < 24; ++i) {
+                  text += i == at ? other : number;
+                  if (i == at && cut) break;
+                  text += (i + 5 - phase) % 5 == 4 ? line_end : between;
+                }
+                std::string where = "\"";
+                where += other;
+                where += "\" at " + std::to_string(at) + ", phase " + std::to_string(phase);
+                where += ", \"";
+                where += between;
+                where += "\" then \"";
+                where += line_end;
+                where += cut ? "\", the end after it" : "\"";
+                expect_as_one_at_a_time(k, text, where);
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 // Packed numbers of one to four digits, with one other token among them at
 // every offset of two blocks: a number the blocks miss (leading zeros, out
 // of range), bad text, a space, a number without a sign after it. The numbers

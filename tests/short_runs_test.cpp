@@ -8,6 +8,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kernels/generic/block_scan.h"
@@ -161,13 +162,16 @@ INSTANTIATE_TEST_SUITE_P(
         run_case{repeated("00000001", 4) + repeated("0000001", 4) + repeated("00000000", 4), 0, 100,
                  12},
         run_case{"000000001 ", 0, 100, 1}, run_case{"000000001 ", 0, 100, 0, 1, true},
-        // Near the end a miss is not judged; runs of one or two numbers are too short,
-        // and the numbers between runs take them.
+        // Near the end a miss is not judged; two looks in a row that find runs
+        // of one or two numbers are too short, and the numbers between runs
+        // take what follows; after one, the next look may find a run.
         run_case{"123456789 ", 0, 100, 1}, run_case{"123456789 ", 0, 100, 0, 1, true},
         run_case{"1 -2 3 -4 5 -6 7 -8 9 -1 2 -3 ", 0, 100, 12},
-        run_case{"1 -2 3 -4 5 -6 7 -8 9 -1 2 -3 ", 0, 100, 1, short_run_retry, true},
+        run_case{"1 -2 3 -4 5 -6 7 -8 9 -1 2 -3 ", 0, 100, 2, short_run_retry, true},
         run_case{"12 34 5 6 7 8 9 1 2 3 4 5 6 ", 0, 100, 13},
-        run_case{"12 34 5 6 7 8 9 1 2 3 4 5 6 ", 0, 100, 2, short_run_retry, true},
+        run_case{"12 34 5 6 7 8 9 1 2 3 4 5 6 ", 0, 100, 13, 1, true},
+        run_case{"12 34 5 67 8 9 1 2 3 4 5 6 ", 0, 100, 12},
+        run_case{"12 34 5 67 8 9 1 2 3 4 5 6 ", 0, 100, 3, short_run_retry, true},
         run_case{"-0 +0 -00 ", 0, 100, 3},
         // The length changes: a new run.
         run_case{repeated("1234", 4) + repeated("12", 4) + repeated("-3", 4) + repeated("+44", 4) +
@@ -178,14 +182,14 @@ INSTANTIATE_TEST_SUITE_P(
         run_case{"1 2 3", 0, 100, 2}, run_case{"1 2 3 4 5 6 7 8 9 ", 0, 5, 5},
         run_case{"1 2 3 4 5 6 7 8 9 ", 0, 4, 4},
         run_case{"1 2 3 4 5 6 7 8 9 ", 0, 0, 0, short_run_retry}, run_case{"", 0, 10, 0},
-        // Anything but one space after a number, the first number's kind of
-        // space, ends the run there; between runs, more spaces are skipped,
-        // and other text ends the call.
+        // A number whose one byte of space is another kind than the first
+        // number's stays in the run; anything else ends the run there;
+        // between runs, more spaces are skipped, and other text ends the call.
         run_case{"1 2 3 4 5\n6\n7\n8\n9\n", 0, 100, 9, 1, true},
-        run_case{"12345678\t12345678\t-1\t12345678\t12345678\t12345678\t12345678 1 ", 0, 100, 2,
+        run_case{"12345678\t12345678\t-1\t12345678\t12345678\t12345678\t12345678 1 ", 0, 100, 3,
                  short_run_retry, true},
         run_case{"12345678\t12345678\t12345678\t12345678\t12345678 1 ", 0, 100, 6, 1, true},
-        run_case{"1 2\r\n3 4 ", 0, 100, 4}, run_case{"1 2\r\n3 4 ", 0, 100, 1, 1, true},
+        run_case{"1 2\r\n3 4 ", 0, 100, 4}, run_case{"1 2\r\n3 4 ", 0, 100, 4, 1, true},
         run_case{"1 2 3 4 5#6 7 8 ", 0, 100, 5},
         run_case{"12\n34\n56\n78\n90\x08"
                  "12\n",
@@ -227,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
         run_case{repeated("1234", 4, "\r\n") + repeated("5678", 4) + repeated("-9", 4, "\r\n"), 0,
                  100, 12, 1, true},
         run_case{repeated("1", 4, "\r\n") + "5\r\r6\r\n7\n\r8\r\n", 0, 100, 8},
-        run_case{repeated("1", 4, "\r\n") + "5\r\r6\r\n7\n\r8\r\n", 0, 100, 5, 1, true},
+        run_case{repeated("1", 4, "\r\n") + "5\r\r6\r\n7\n\r8\r\n", 0, 100, 8, 1, true},
         run_case{"1234567890\r\n-12\r 5\r\n123456789\n1\r\n12\r\r\n3\r\n", 0, 100, 7},
         run_case{"1234567890\r\n12\r3\r\n4 5\r\n", 0, 100, 5},
         run_case{"1234567890\r\n12\r\n3x\r\n", 0, 100, 3}, run_case{"1\r\n2\r\n3", 0, 100, 2},
@@ -316,6 +320,94 @@ TEST(ShortRuns, NumbersBetweenRunsAtEveryPlace) {
               << where << ", packed";
           EXPECT_EQ(q.stop, left_to_blocks ? packed_at : packed_at + number.size())
               << where << ", packed";
+        }
+      }
+    }
+  }
+}
+
+// Numbers of one length several to a line, where the space after the last of
+// a line is another than between them: the run goes on over the line ends,
+// or (after two bytes of space) starts again after them, at every phase,
+// which packed_only shows, as it takes no spaced number outside a run. The
+// data's end after each number, and bad text in each number's place, stop it
+// where the one-at-a-time reader stops.
+TEST(ShortRuns, RunsGoOnOverOtherSpacesAtEveryPhase) {
+  struct layout {
+    std::string between, line_end;
+  };
+  for (const layout& l :
+       {layout{" ", "\n"}, layout{"\t", "\n"}, layout{"\n", " "}, layout{" ", "\r"},
+        layout{" ", "\r\n"}, layout{"\r\n", "\n\n"}, layout{"\r\n", " \t"}}) {
+    for (int length = 1; length <= 8; ++length) {
+      if (l.between.size() == 2 && length > 6) continue;  // no run of two spaces takes them
+      for (const char* sign : {"", "-", "+-"}) {
+        for (int phase = 0; phase < 5; ++phase) {
+          // 14 numbers, five a line, the first line cut short by the phase.
+          std::vector<std::string> numbers;
+          for (std::size_t i = 0; i < 14; ++i) {
+            std::string digits = std::to_string(3 + 7 * i);
+            digits.insert(0, static_cast<std::size_t>(length), '0');
+            digits = digits.substr(digits.size() - static_cast<std::size_t>(length));
+            const std::size_t signs = std::string_view(sign).size();
+            numbers.push_back((signs == 0 ? "" : std::string(1, sign[i % signs])) + digits);
+          }
+          // The numbers with `at_upto` in the place of one, and the data's
+          // end there if `cut`.
+          const auto text_of = [&](std::size_t upto, const std::string& at_upto, bool cut) {
+            std::string text;
+            for (std::size_t i = 0; i < numbers.size(); ++i) {
+              text += i == upto ? at_upto : numbers[i];
+              if (i == upto && cut) break;
+              text += (i + 5 - static_cast<std::size_t>(phase)) % 5 == 4 ? l.line_end : l.between;
+            }
+            return text;
+          };
+          const std::string where = "\"" + l.between + "\" then \"" + l.line_end + "\", " +
+                                    std::to_string(length) + " digits, signs \"" + sign +
+                                    "\", phase " + std::to_string(phase);
+          const std::string whole = text_of(numbers.size(), "", false);
+          const std::vector<std::int32_t> all = testing::read_all(whole).values;
+          ASSERT_EQ(all.size(), numbers.size());
+          for (const between_runs between :
+               {between_runs::every_number, between_runs::packed_only}) {
+            EXPECT_EQ(runs_of(whole + "x", between).values, all) << where;
+          }
+          for (std::size_t upto = 0; upto < numbers.size(); ++upto) {
+            // The data's end right after a number, which may go on: the run
+            // leaves it. A longer number in its place, or one that runs on
+            // into other text, or bad text: the runs take the numbers before
+            // it, and what the reader takes after it.
+            const std::string& number = numbers[upto];
+            std::string ends_line = number + l.line_end;
+            ends_line += ' ';
+            std::string then_longer = number + " 5";
+            then_longer += number;
+            for (const std::string& other :
+                 {number, number + "5", number + "x", number.substr(0, number.size() - 1) + "x",
+                  "x" + number, "-" + number, ends_line, then_longer}) {
+              for (const bool cut : {true, false}) {
+                const std::string text = text_of(upto, other, cut);
+                const std::vector<std::size_t> ends = number_ends(text);
+                const std::vector<std::int32_t> expected = testing::read_all(text + " ").values;
+                const runs_result r = runs_of(text, between_runs::every_number);
+                std::string here = where + ", \"";
+                here += other;
+                here += "\" at " + std::to_string(upto);
+                if (cut) here += ", the end after it";
+                ASSERT_GE(r.values.size(), upto) << here;
+                // None that touches the data's end, which may go on.
+                ASSERT_TRUE(r.values.empty() || ends[r.values.size() - 1] < text.size()) << here;
+                ASSERT_LE(r.values.size(), expected.size()) << here;
+                EXPECT_EQ(r.values,
+                          std::vector<std::int32_t>(
+                              expected.begin(),
+                              expected.begin() + static_cast<std::ptrdiff_t>(r.values.size())))
+                    << here;
+                EXPECT_EQ(r.stop, r.values.empty() ? 0 : ends[r.values.size() - 1]) << here;
+              }
+            }
+          }
         }
       }
     }

@@ -131,10 +131,13 @@ struct sse41_kernel {
   // Runs of short numbers, and packed numbers between them, as the portable
   // kernel reads them: a word at a time they beat this kernel's blocks (see
   // short_runs.h), which miss packed text. Out of line, so that the block
-  // loop keeps its registers.
+  // loop keeps its registers, and on a cache line's start, so that its loops'
+  // places do not move with the code before it (ratings took 1.05x the time,
+  // at the same instructions, when they moved).
   template <class Sink>
-  [[gnu::noinline]] static std::int64_t read_runs(char*& pos, const char* end, std::int64_t& count,
-                                                  Sink& sink) {
+  [[gnu::noinline, gnu::aligned(64)]] static std::int64_t read_runs(char*& pos, const char* end,
+                                                                    std::int64_t& count,
+                                                                    Sink& sink) {
     return read_short_runs<between_runs::packed_only>(pos, end, count, sink);
   }
 

@@ -98,7 +98,15 @@ template <int Length, bool Signed, int Gap>
     }
     const char* const digits = p + (Signed ? 1 : 0);
     const std::uint64_t values = load8(digits) ^ expected;
-    if (((((values & 0x7F7F7F7F7F7F7F7FU) + adds) | values) & tested) != 0) break;
+    const std::uint64_t flagged = (((values & 0x7F7F7F7F7F7F7F7FU) + adds) | values) & tested;
+    if (flagged != 0) [[unlikely]] {
+      // Another space than the first number's, as at the end of a line of
+      // several numbers: the run goes on if only the space differs.
+      if ((flagged & low_bytes(Length)) != 0 ||
+          !is_space(static_cast<unsigned char>(digits[Length])) ||
+          !is_space(static_cast<unsigned char>(digits[Length + Gap - 1])))
+        break;
+    }
     if constexpr (!space_in_word) {
       if (!is_space(static_cast<unsigned char>(digits[Length]))) break;
     }
@@ -225,11 +233,15 @@ inline constexpr std::uint16_t crlf_bytes =
 // (the start of the data or the end of a number) on, and stops early at a
 // number that the one-at-a-time reader must take: no digit, more than ten
 // digits, out of range, or digits that reach `end`. Out of line, so that its
-// loop has the registers to itself. Reads from short_runs_reach_back bytes
-// before a number to sixteen after its start.
+// loop has the registers to itself, and on a cache line's start, so that its
+// loop's place does not move with the code around it (int32 text took 1.05x
+// the time, at the same instructions, when it moved). Reads from
+// short_runs_reach_back bytes before a number to sixteen after its start.
 template <between_runs Between, line_ends LineEnds = line_ends::any>
-[[gnu::noinline]] inline numbers_read read_numbers(const char* taken, const char* end,
-                                                   std::int64_t most, std::int32_t* out) {
+[[gnu::noinline, gnu::aligned(64)]] inline numbers_read read_numbers(const char* taken,
+                                                                     const char* end,
+                                                                     std::int64_t most,
+                                                                     std::int32_t* out) {
   const char* p = taken;
   while (most > 0) {
     const std::uint64_t first = load8(p);
@@ -303,10 +315,14 @@ template <between_runs Between = between_runs::every_number, class Sink>
   std::int32_t* out = values;
   const std::int64_t wanted = count;
   const char* taken = pos;  // where the last number taken ends
-  // Whether the last look found no run or one too short to pay: then numbers
-  // of any length fill the batch, and the next batch looks for a run again.
+  // Whether the last two looks found no run or ones too short to pay: then
+  // numbers of any length fill the batch, and the next batch looks for a run
+  // again. One short look alone is often a line's last number before a run
+  // (a second space after it), or a run that the batch's end cut.
   bool any_length = false;
-  std::int64_t run = 0;  // the numbers of the last run
+  // The numbers of the last run, or of the last looks in a row that found
+  // runs too short to pay; at first as if a run had paid.
+  std::int64_t run = short_run_least;
   bool short_stop = false;
   while (count > 0) {
     std::int32_t* const before = out;
@@ -377,11 +393,13 @@ template <between_runs Between = between_runs::every_number, class Sink>
         }
       }
       if (next != start) taken = next - gap;
-      run = out - before;
-      count -= run;
+      const bool short_before = run < short_run_least;
+      const std::int64_t found = out - before;
+      count -= found;
+      run = (short_before ? run : 0) + found;
       // Lengths or signs that change from number to number: each run would
       // cost more than it saves.
-      any_length = run < short_run_least;
+      any_length = found < short_run_least && short_before;
     }
     if (out == values + batch) {
       push_batch(sink, values, batch);
