@@ -21,7 +21,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import counts  # noqa: E402  (beside this file)
 import reference  # noqa: E402
-import run  # noqa: E402
+import inputs  # noqa: E402  (the shapes bench/run.py takes)
 
 GEN = None
 N = 8  # 256 ratings: 16 full lines of 16
@@ -153,8 +153,8 @@ class BenchmarkShapes(unittest.TestCase):
         for shape, want in cases:
             with self.subTest(shape=shape):
                 try:
-                    got = run.parse_shape(shape)
-                except run.argparse.ArgumentTypeError:
+                    got = inputs.parse_shape(shape)
+                except inputs.argparse.ArgumentTypeError:
                     got = None
                 self.assertEqual(got, want)
                 took = subprocess.run([GEN, "2", shape], capture_output=True, check=False)
