@@ -161,6 +161,19 @@ class BenchmarkShapes(unittest.TestCase):
                 self.assertEqual(took.returncode, 2 if want is None else 0)
 
 
+class Help(unittest.TestCase):
+    def test_help_shows_escapes_as_written(self):
+        # A docstring that is not raw prints "\r\n" as a line break.
+        here = os.path.dirname(os.path.abspath(__file__))
+        for script, shown in (("run.py", ['"\\r\\n"', '"1\\n3 7\\n"']),
+                              ("counts.py", ['"\\r\\n"'])):
+            with self.subTest(script=script):
+                out = subprocess.run([sys.executable, os.path.join(here, script), "--help"],
+                                     capture_output=True, text=True, check=True).stdout
+                for text in shown:
+                    self.assertIn(text, out)
+
+
 class ReferenceSeries(unittest.TestCase):
     def test_alternated_and_answers_held(self):
         with tempfile.TemporaryDirectory() as work:
