@@ -125,8 +125,8 @@ TEST(Tree, MovedInListIsTakenOver) {
   EXPECT_EQ(back, copy);
   EXPECT_EQ(back.champion(), (entry{13, 5}));
   // NOLINTNEXTLINE(bugprone-use-after-move): what a release leaves
-  EXPECT_TRUE(std::move(players).release().empty());
   EXPECT_THROW((void)players.winner(), std::logic_error);
+  EXPECT_TRUE(std::move(players).release().empty());
 }
 
 // Copies and moves of the public tree: each copy answers alone, and a tree

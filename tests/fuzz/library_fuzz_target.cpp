@@ -376,9 +376,9 @@ bool fuzz_bracket(input& in, allowance& work, list_state& s) {
   check_entry(taken.winner(), want, "bracket that took the list", s.model.size());
   s.list = std::move(taken).release();
   // NOLINTNEXTLINE(bugprone-use-after-move): what a release leaves
+  check_no_winner([&] { return taken.winner(); }, "bracket after release");
   const participant_list left = std::move(taken).release();
   check_value(static_cast<std::int64_t>(left.size()), 0, "bracket after release", 0);
-  check_no_winner([&] { return taken.winner(); }, "bracket after release");
   check_list(s.list, s.model, "list handed back", s.model.size());
   return true;
 }
