@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Instructions a rating for every cell of the shape matrix, counted under valgrind.
+r"""Instructions a rating for every cell of the shape matrix, counted under valgrind.
 
 A cell is a kind of values (int32, elo, digit, small; padded with 40 zeros or
-to 12 digits) in a layout (one a line, 16 a line with spaces or tabs, "\\r\\n",
+to 12 digits) in a layout (one a line, 16 a line with spaces or tabs, "\r\n",
 mixed whitespace, packed signs), made by runner-up-gen from a seed. Each
 kernel that valgrind can run (scalar, sse4.1, avx2; it cannot run AVX-512) is
 forced with runner-up-with and counted with cachegrind (total Ir); the same
@@ -22,7 +22,6 @@ printed, up or down. Build first: cmake --preset ci-gcc && cmake --build
 are not comparable).
 """
 
-import argparse
 import concurrent.futures
 import os
 import re
@@ -30,12 +29,13 @@ import subprocess
 import sys
 import tempfile
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import inputs  # noqa: E402  (beside this file: the shapes and the generator)
+from inputs import LAYOUTS, ROOT  # noqa: E402
+
 BASELINE = os.path.join(ROOT, "bench", "instruction-counts.tsv")
 COUNTED = ("scalar", "sse4.1", "avx2")  # what valgrind runs; AVX-512 it cannot
-TINY = b"1\n3 7\n"
 HEADER = ("values", "layout", "kernel", "instructions_per_rating")
-LAYOUTS = ("lines", "spaced", "tabs", "crlf", "mixed", "packed")
 # Padded numbers as people pad them: fixed-width columns or a line each.
 PADDED = [("elo-padded", "lines"), ("elo-padded", "spaced"), ("int32-padded", "lines"),
           ("int32-pad12", "lines"), ("int32-pad12", "spaced"), ("int32-pad12", "crlf")]
@@ -85,12 +85,8 @@ def generate(gen, work, n, seed):
     for values, layout in MATRIX:
         shape = f"{values}-{layout}"
         paths[(values, layout)] = os.path.join(work, f"{shape}-{n}.txt")
-        with open(paths[(values, layout)], "wb") as out:
-            subprocess.run([gen, str(n), shape, str(seed)], stdout=out, check=True)
-    tiny = os.path.join(work, "tiny.txt")
-    with open(tiny, "wb") as f:
-        f.write(TINY)
-    return paths, tiny
+        inputs.write(gen, n, shape, seed, paths[(values, layout)])
+    return paths, inputs.tiny(work)
 
 
 def measure(build, n, seed, jobs):
@@ -224,10 +220,8 @@ def table(meta, rows):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__,
-                                     formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--build", default=os.path.join(ROOT, "build", "ci-gcc"),
-                        help="where runner-up-gen and runner-up-with are (default build/ci-gcc)")
+    parser = inputs.parser(__doc__, "ci-gcc",
+                           "where runner-up-gen and runner-up-with are (default build/ci-gcc)")
     parser.add_argument("--baseline", default=BASELINE, help="default bench/instruction-counts.tsv")
     parser.add_argument("--update", action="store_true", help="rewrite the baseline")
     parser.add_argument("--n", type=int, default=18,

@@ -21,7 +21,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import counts  # noqa: E402  (beside this file)
 import reference  # noqa: E402
-import run  # noqa: E402
+import inputs  # noqa: E402  (the shapes bench/run.py takes)
 
 GEN = None
 N = 8  # 256 ratings: 16 full lines of 16
@@ -153,12 +153,25 @@ class BenchmarkShapes(unittest.TestCase):
         for shape, want in cases:
             with self.subTest(shape=shape):
                 try:
-                    got = run.parse_shape(shape)
-                except run.argparse.ArgumentTypeError:
+                    got = inputs.parse_shape(shape)
+                except inputs.argparse.ArgumentTypeError:
                     got = None
                 self.assertEqual(got, want)
                 took = subprocess.run([GEN, "2", shape], capture_output=True, check=False)
                 self.assertEqual(took.returncode, 2 if want is None else 0)
+
+
+class Help(unittest.TestCase):
+    def test_help_shows_escapes_as_written(self):
+        # A docstring that is not raw prints "\r\n" as a line break.
+        here = os.path.dirname(os.path.abspath(__file__))
+        for script, shown in (("run.py", ['"\\r\\n"', '"1\\n3 7\\n"']),
+                              ("counts.py", ['"\\r\\n"'])):
+            with self.subTest(script=script):
+                out = subprocess.run([sys.executable, os.path.join(here, script), "--help"],
+                                     capture_output=True, text=True, check=True).stdout
+                for text in shown:
+                    self.assertIn(text, out)
 
 
 class ReferenceSeries(unittest.TestCase):

@@ -15,7 +15,6 @@ the row shows the median of those ratios and their spread (min-max). Below
 Build the work tree first: cmake --workflow --preset bench
 """
 
-import argparse
 import os
 import statistics
 import subprocess
@@ -24,9 +23,10 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import counts  # noqa: E402  (the matrix of cells)
-import run  # noqa: E402  (the processor's name)
+import inputs  # noqa: E402  (the inputs and the command line)
+import timing  # noqa: E402  (the processor's name)
 
-ROOT = counts.ROOT
+ROOT = inputs.ROOT
 
 
 def git(*argv):
@@ -105,13 +105,9 @@ def chosen_cells(text):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__,
-                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser = inputs.parser(__doc__, "bench", "the work tree's build (default build/bench)")
     parser.add_argument("reference", help="the commit or tag to compare with")
-    parser.add_argument("--build", default=os.path.join(ROOT, "build", "bench"),
-                        help="the work tree's build (default build/bench)")
-    parser.add_argument("--data", default=os.path.join(ROOT, "bench", "data"),
-                        help="where the inputs are made and kept (default bench/data)")
+    inputs.add_data(parser)
     parser.add_argument("--n", type=int, default=22, help="2^n ratings a cell (default 22)")
     parser.add_argument("--rounds", type=int, default=11, help="rounds a row (default 11)")
     parser.add_argument("--cells", default="", help="VALUES-LAYOUT,... (default every cell)")
@@ -130,12 +126,13 @@ def main():
     cells = chosen_cells(args.cells)
     os.makedirs(args.data, exist_ok=True)
     gen = os.path.join(args.build, "runner-up-gen")
-    paths = {cell: run.generate(gen, args.data, args.n, f"{cell[0]}-{cell[1]}") for cell in cells}
+    paths = {cell: inputs.generate(gen, args.data, args.n, f"{cell[0]}-{cell[1]}")
+             for cell in cells}
     cpu = pin(args.pin)
     head = git("rev-parse", "--short=12", "HEAD")
     dirty = " with changes" if git("status", "--porcelain", "--untracked-files=no") else ""
     print(f"reference {args.reference} ({commit[:12]}) against the work tree ({head}{dirty}, "
-          f"{args.build}); {run.processor()[0]}; pinned to CPU {cpu} (as taskset -c {cpu}); "
+          f"{args.build}); {timing.processor()[0]}; pinned to CPU {cpu} (as taskset -c {cpu}); "
           f"n = {args.n}, {args.rounds} alternated rounds a row")
     print(f"{'values':<13} {'layout':<7} {'kernel':<7} {'old s':>8} {'new s':>8} "
           f"{'new/old':>8} {'min-max':>12}")

@@ -105,10 +105,6 @@ class heap_bracket {
 
 bracket::bracket(const std::deque<entry>& list) : list_(copied(list)) {}
 
-bracket::bracket(const participant_list& list) : list_(list) {
-  check_size(list_.size());
-}
-
 bracket::bracket(participant_list&& list) : list_(std::move(list)) {
   check_size(list_.size());
 }

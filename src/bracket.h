@@ -2,7 +2,6 @@
 // program hands it a half's list without a copy, and takes the memory back.
 #pragma once
 
-#include <cstdint>
 #include <deque>
 
 #include "participant_list.h"
@@ -13,20 +12,14 @@ class bracket {
  public:
   // Throw std::length_error when the list holds more than INT32_MAX entries.
   explicit bracket(const std::deque<entry>& list);
-  explicit bracket(const participant_list& list);
   explicit bracket(participant_list&& list);
 
   // See tree::winner; throws std::invalid_argument on an empty list.
   [[nodiscard]] entry winner() const;
 
-  [[nodiscard]] const participant_list& participants() const noexcept { return list_; }
   // Hands the list back, its memory with it (for the next bracket:
   // participant_list::restart); the bracket is then empty.
   [[nodiscard]] participant_list release() && noexcept;
-  // At most INT32_MAX, as the constructors check.
-  [[nodiscard]] std::int32_t size() const noexcept {
-    return static_cast<std::int32_t>(list_.size());
-  }
 
  private:
   participant_list list_;

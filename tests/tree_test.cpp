@@ -105,11 +105,12 @@ TEST(Tree, RepeatedCallsAgreeAndLeaveTheListAlone) {
   participant_list list;
   for (const entry& e : make_pairs({3, 9, 9, 1, 9, 2, 0}))
     list.push_back(e);
-  const bracket players(list);
+  bracket players{participant_list(list)};
   const entry first = players.winner();
   EXPECT_EQ(players.winner(), first);
-  EXPECT_EQ(players.participants(), list);
-  EXPECT_EQ(players.size(), 7);
+  const participant_list back = std::move(players).release();
+  EXPECT_EQ(back, list);
+  EXPECT_EQ(back.size(), 7U);
 }
 
 TEST(Tree, MovedInListIsTakenOver) {
@@ -118,15 +119,14 @@ TEST(Tree, MovedInListIsTakenOver) {
   list.append_ratings(ratings, 4);
   const participant_list copy = list;
   bracket players(std::move(list));
-  EXPECT_EQ(players.participants(), copy);
   EXPECT_EQ(players.winner(), (entry{13, 5}));
   // And handed back, whole, which leaves the bracket empty.
   const participant_list back = std::move(players).release();
   EXPECT_EQ(back, copy);
   EXPECT_EQ(back.champion(), (entry{13, 5}));
-  EXPECT_EQ(players.size(), 0);  // NOLINT(bugprone-use-after-move): what a release leaves
-  EXPECT_TRUE(players.participants().empty());
+  // NOLINTNEXTLINE(bugprone-use-after-move): what a release leaves
   EXPECT_THROW((void)players.winner(), std::logic_error);
+  EXPECT_TRUE(std::move(players).release().empty());
 }
 
 // Copies and moves of the public tree: each copy answers alone, and a tree

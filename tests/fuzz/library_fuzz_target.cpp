@@ -364,7 +364,7 @@ bool fuzz_bracket(input& in, allowance& work, list_state& s) {
   if (!work.spend(s.model.size())) return false;
   check_list(s.list, s.model, "list", s.checked);
   s.checked = s.model.size();
-  const runner_up::bracket copied(s.list);
+  const runner_up::bracket copied{participant_list(s.list)};
   if (s.model.empty()) {
     check_no_winner([&] { return copied.winner(); }, "bracket of an empty list");
     return true;
@@ -375,8 +375,10 @@ bool fuzz_bracket(input& in, allowance& work, list_state& s) {
   runner_up::bracket taken(std::move(s.list));
   check_entry(taken.winner(), want, "bracket that took the list", s.model.size());
   s.list = std::move(taken).release();
-  check_value(taken.size(), 0, "bracket after release", 0);  // NOLINT(bugprone-use-after-move)
+  // NOLINTNEXTLINE(bugprone-use-after-move): what a release leaves
   check_no_winner([&] { return taken.winner(); }, "bracket after release");
+  const participant_list left = std::move(taken).release();
+  check_value(static_cast<std::int64_t>(left.size()), 0, "bracket after release", 0);
   check_list(s.list, s.model, "list handed back", s.model.size());
   return true;
 }
