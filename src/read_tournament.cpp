@@ -130,6 +130,10 @@ kernel_verdict read_tournament(byte_source& input, std::size_t buffer_capacity, 
     answer.runner_up = a.second > b.second ? b.first : a.first;
     answer.used = reading.kind;
     return answer;
+  } catch (const out_of_memory_reading& e) {
+    // The ratings of the read loop's batches were read, if not stored.
+    release();
+    return out_of_memory(held + e.unstored(), total);
   } catch (const std::bad_alloc&) {
     release();
     return out_of_memory(held, total);

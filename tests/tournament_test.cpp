@@ -244,5 +244,24 @@ TEST(ByteReader, WhatItThrowsIsAReadErrorWithItsText) {
   EXPECT_EQ(no_memory.message, "out of memory before reading the number of rounds");
 }
 
+// Memory that runs out in the byte reader after it has handed over some
+// ratings: all of them were read, stored yet or not.
+TEST(ByteReader, RunningOutOfMemoryCountsEveryRatingRead) {
+  std::string text = "10\n";
+  for (int i = 0; i < 48; ++i)
+    text += std::to_string(1000 + 37 * i) + "\n";
+  std::string_view rest = text;
+  const verdict v = find_runner_up([&rest](char* buffer, std::size_t capacity) {
+    if (rest.empty()) throw std::bad_alloc();
+    const std::size_t n = std::min(capacity, rest.size());
+    std::memcpy(buffer, rest.data(), n);
+    rest.remove_prefix(n);
+    return n;
+  });
+  EXPECT_EQ(v.code, errc::out_of_memory);
+  EXPECT_EQ(v.message, "out of memory after reading 48 of 1024 ratings");
+  EXPECT_EQ(v.participant, 0);
+}
+
 }  // namespace
 }  // namespace runner_up
