@@ -215,49 +215,60 @@ TEST(OutOfMemory, TheRatingThatNeededTheMemoryWasRead) {
   }
 }
 
-// The appender's count of what it holds and the list does not, after an
-// append that memory failed: held ratings, a batch handed over with them,
-// and the part of either that the list stored before it failed (a first
-// segment of 1024 values that must grow).
-TEST(OutOfMemory, AFailedAppendCountsWhatTheListDidNotStore) {
+// What an appender counts as read and not stored when memory runs out: the
+// part of a failed append's batch that the list did not store (a first
+// segment of 1024 values that must grow stores the rest), and what it held
+// back or had set aside when a read failed, which its destructor tells the
+// list.
+TEST(OutOfMemory, AFailedAppendOrReadCountsWhatTheListDidNotStore) {
   struct append_case {
     const char* name;
     int stored;  // in the list before
     int held;    // single ratings held back
-    int batch;   // then handed over at once, or 0 for a flush
+    int aside;   // a caller's batch set aside
+    int batch;   // then handed over at once; -1 for a flush, 0 for a read that fails
     std::size_t unstored;
   };
   for (const append_case& c :
-       {append_case{"held and a batch", 0, 10, 20, 30}, append_case{"a batch", 0, 0, 20, 20},
-        append_case{"a full batch of single ratings", 0, 256, 0, 256},
-        append_case{"held, flushed", 0, 10, 0, 10},
-        append_case{"a batch, part stored", 1020, 0, 10, 6},
-        append_case{"held and a batch, part stored", 1020, 3, 10, 9},
-        append_case{"held, part stored", 1020, 10, 0, 6}}) {
+       {append_case{"a batch", 0, 0, 0, 20, 20},
+        append_case{"a full batch of single ratings", 0, 256, 0, -1, 256},
+        append_case{"held, flushed", 0, 10, 0, -1, 10},
+        append_case{"held, then a read", 0, 10, 0, 0, 10},
+        append_case{"held and set aside, then a read", 0, 3, 5, 0, 8},
+        append_case{"a batch, part stored", 1020, 0, 0, 10, 6},
+        append_case{"held, part stored", 1020, 10, 0, -1, 6},
+        append_case{"held after some stored, then a read", 1020, 3, 0, 0, 3}}) {
     participant_list list;
-    list_appender append(list);
-    for (int i = 0; i < c.stored; ++i)
-      append(i % 10);
-    append.flush();
-    const std::vector<std::int32_t> batch(static_cast<std::size_t>(c.batch), 7);
-    fault = {.countdown = 0};
+    {
+      list_appender append(list);
+      for (int i = 0; i < c.stored; ++i)
+        append(i % 10);
+      append.flush();
+    }
+    const std::vector<std::int32_t> batch(static_cast<std::size_t>(std::max(c.batch, 0)), 7);
+    std::size_t counted = 0;
     bool thrown = false;
+    fault = {.countdown = 0};
     try {
+      list_appender append(list);
       for (int i = 0; i < c.held; ++i)
         append(5);
-      if (c.batch > 0) {
-        append.many(batch.data(), c.batch);
-      } else {
-        append.flush();
-      }
+      if (c.aside > 0) append.set_aside(static_cast<std::size_t>(c.aside));
+      if (c.batch > 0) append.many(batch.data(), c.batch);
+      if (c.batch < 0) append.flush();
+      if (c.batch == 0) throw std::bad_alloc();  // as a source that runs out would
+    } catch (const ratings_not_stored& e) {
+      thrown = true;
+      counted = e.count() + list.held_back();
     } catch (const std::bad_alloc&) {
       thrown = true;
+      counted = list.held_back();
     }
     fault = {};
     EXPECT_TRUE(thrown) << c.name;
-    EXPECT_EQ(append.unstored(), c.unstored) << c.name;
-    EXPECT_EQ(list.size() + append.unstored(),
-              static_cast<std::size_t>(c.stored + c.held + c.batch))
+    EXPECT_EQ(counted, c.unstored) << c.name;
+    EXPECT_EQ(list.size() + counted,
+              static_cast<std::size_t>(c.stored + c.held + c.aside + std::max(c.batch, 0)))
         << c.name;
   }
 }

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <new>
 
 #include "kernels/generic/sink.h"
 #include "participant_list.h"
@@ -18,46 +17,35 @@ namespace runner_up {
 class list_appender {
  public:
   explicit list_appender(participant_list& list) noexcept : list_(list) {}
+  list_appender(const list_appender&) = delete;
+  list_appender& operator=(const list_appender&) = delete;
+  // Left by an exception, it tells the list how many ratings it still held
+  // back (or a caller set aside), which were read: memory that runs out
+  // counts them. An append that fails counts its own batch.
+  ~list_appender() {
+    if (count_ + aside_ != 0) list_.held_back_ = count_ + aside_;
+  }
 
   [[gnu::always_inline]] void operator()(std::int32_t rating) {
     held_[count_++] = rating;
     if (count_ == append_batch) flush();
   }
+  // A flush that fails here counts the ratings held back, not the batch: as
+  // if it had failed before the batch was read, which it could have.
   void many(const std::int32_t* ratings, int count) {
-    const std::size_t first = list_.size();
-    const std::size_t handed = count_ + static_cast<std::size_t>(count);
-    try {
-      if (count_ != 0) {
-        list_.append_batch(held_.data(), count_);
-        count_ = 0;
-      }
-      list_.append_batch(ratings, static_cast<std::size_t>(count));
-    } catch (const std::bad_alloc&) {
-      failed(handed, first);
-      throw;
-    }
+    flush();
+    list_.append_batch(ratings, static_cast<std::size_t>(count));
   }
   void flush() {
     if (count_ == 0) return;
-    const std::size_t first = list_.size();
-    try {
-      list_.append_batch(held_.data(), count_);
-    } catch (const std::bad_alloc&) {
-      failed(count_, first);
-      throw;
-    }
-    count_ = 0;
+    const std::size_t count = count_;
+    count_ = 0;  // an append that fails counts them itself (ratings_not_stored)
+    list_.append_batch(held_.data(), count);
   }
 
   // A caller's batch of `count` values not yet handed over, when reading the
   // next value ran out of memory.
   void set_aside(std::size_t count) noexcept { aside_ = count; }
-  // Once reading has stopped at running out of memory: the ratings handed
-  // over or set aside and not in the list. Found where the batches are, so
-  // that the read loop counts nothing.
-  [[nodiscard]] std::size_t unstored() const noexcept {
-    return failed_ ? unstored_ : count_ + aside_;
-  }
 
   // Where the block reader may parse a batch of up to `count` values in
   // place, after the ratings held back; nullptr where the list has no such
@@ -72,19 +60,10 @@ class list_appender {
   }
 
  private:
-  // An append of `handed` ratings failed, the list `first` long before it:
-  // the ratings it stored before it failed are in the list's size.
-  void failed(std::size_t handed, std::size_t first) noexcept {
-    failed_ = true;
-    unstored_ = handed - (list_.size() - first);
-  }
-
   participant_list& list_;
   std::array<std::int32_t, append_batch> held_;
   std::size_t count_ = 0;
   std::size_t aside_ = 0;
-  bool failed_ = false;
-  std::size_t unstored_ = 0;
 };
 
 }  // namespace runner_up

@@ -3,12 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <new>
 
 #include "kernels/generic/block_scan.h"
 #include "kernels/generic/list_appender.h"
 #include "kernels/kernel.h"
-#include "kernels/read_loops.h"
 #include "participant_list.h"
 #include "reader.h"
 
@@ -16,19 +14,14 @@ namespace runner_up {
 
 // Appends up to `count` participants to the list, numbered on from its last,
 // and stops at the first rating that fails, returning its status. The kernel,
-// the block reader and the list inline into one loop. Memory that runs out
-// ends it with out_of_memory_reading.
+// the block reader and the list inline into one loop.
 template <kernel_pieces Kernel>
 [[gnu::always_inline]] inline token_status read_half_with(reader& in, participant_list& list,
                                                           std::int64_t count) {
   list_appender append(list);
-  try {
-    const token_status status = block_scan::read_many<Kernel>(in, count, append);
-    append.flush();
-    return status;
-  } catch (const std::bad_alloc&) {
-    throw out_of_memory_reading(append.unstored());
-  }
+  const token_status status = block_scan::read_many<Kernel>(in, count, append);
+  append.flush();
+  return status;
 }
 
 }  // namespace runner_up
