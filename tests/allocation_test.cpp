@@ -69,9 +69,12 @@ TEST(OutOfMemory, BeforeTheNumberOfRounds) {
 
 TEST(OutOfMemory, FirstAllocationAfterTheNumberOfRounds) {
   // The number of rounds comes in the first read; the ratings' lists come
-  // after it, the first half's once both of its ratings have been read.
+  // after it, the first half's once its first rating has been read (and the
+  // second too, where the kernel holds both back to append them together).
   const verdict v = answer_with({.countdown = 0, .after_reads = 1});
-  EXPECT_EQ(v.message, "out of memory after reading 2 of 4 ratings");
+  EXPECT_TRUE(v.message == "out of memory after reading 1 of 4 ratings" ||
+              v.message == "out of memory after reading 2 of 4 ratings")
+      << v.message;
 }
 
 // Each allocation in turn: a clean error that says how far the program got
@@ -79,11 +82,11 @@ TEST(OutOfMemory, FirstAllocationAfterTheNumberOfRounds) {
 // fewer ratings than at an earlier allocation; the second half's list counts
 // the first half in), and once no allocation is left to fail, the answer.
 TEST(OutOfMemory, EveryAllocationInTurn) {
-  const std::vector<std::string> after = {"out of memory after reading 0 of 4 ratings",
-                                          "out of memory after reading 2 of 4 ratings",
-                                          "out of memory after reading 4 of 4 ratings"};
+  std::vector<std::string> after;  // by the ratings read
+  for (int read = 0; read <= 4; ++read)
+    after.push_back("out of memory after reading " + std::to_string(read) + " of 4 ratings");
   long n = 0;
-  std::ptrdiff_t furthest = 0;  // in `after`
+  std::ptrdiff_t furthest = 0;  // the ratings read
   for (;; ++n) {
     const verdict v = answer_with({.countdown = n});
     if (v.message == "(no allocation failed)") break;
@@ -99,8 +102,10 @@ TEST(OutOfMemory, EveryAllocationInTurn) {
     const verdict none_left = answer_with({.countdown = n, .all = true});
     EXPECT_EQ(none_left.message, "out of memory") << n;
   }
-  EXPECT_GE(n, 3);         // the buffer, and the lists of both halves
-  EXPECT_GE(furthest, 1);  // the second half's list: its first segment is not kept
+  EXPECT_GE(n, 3);  // the buffer, and the lists of both halves
+  // The second half's list, after at least one of its ratings: its first
+  // segment is not kept.
+  EXPECT_GE(furthest, 3);
   const verdict v = answer_with({});
   EXPECT_EQ(v.message, "(no allocation failed)");
   EXPECT_EQ(v.runner_up, 2);
