@@ -107,6 +107,40 @@ std::string quote_argument(std::string_view arg) {
   return quote_text(arg.substr(0, reader::quote_limit), arg.size() > reader::quote_limit);
 }
 
+// The operand after "runner-up < ", as a shell reads it back: bare where no
+// shell gives its bytes a meaning, else in single quotes. FILE stands in where
+// the name would mislead or could not be shown as it is: bytes outside
+// printable ASCII (the message shows them as \xHH), no name, "-" (which here
+// would name a file, not standard input), or longer than a file name may be.
+std::string redirect_target(std::string_view name) {
+  constexpr std::size_t longest_name = 255;
+  const auto printable = [](char c) { return c >= 0x20 && c < 0x7f; };
+  if (name.empty() || name == "-" || name.size() > longest_name ||
+      !std::ranges::all_of(name, printable)) {
+    return "FILE";
+  }
+  const auto bare = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view("_./-+,:@%").find(c) != std::string_view::npos;
+  };
+  if (std::ranges::all_of(name, bare)) return std::string(name);
+  std::string quoted = "'";
+  for (const char c : name) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+int operand_error(int err_fd, std::string_view operand) {
+  return complain(
+      err_fd, exit_usage, "extra operand " + quote_argument(operand),
+      "; the tournament is read from standard input: runner-up < " + redirect_target(operand));
+}
+
 std::string quote_option(const option& o) {
   return std::string("\"--") + o.name + '"';
 }
@@ -167,7 +201,7 @@ int run_options_and_input(int argc, char* const* argv, int in_fd, int out_fd, in
     return usage_error(err_fd, option_error(argv));
   }
   if (operand == nullptr && optind < argc) operand = argv[optind];  // after "--"
-  if (operand != nullptr) return usage_error(err_fd, "extra operand " + quote_argument(operand));
+  if (operand != nullptr) return operand_error(err_fd, operand);
   return answer_input(best_kernel(), in_fd, out_fd, err_fd);
 }
 

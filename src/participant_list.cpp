@@ -253,6 +253,20 @@ void participant_list::push_back(const entry& e) {
   ratings_.push_back(e.second);
 }
 
+namespace {
+
+// Rethrows the exception being handled; memory that ran out as
+// ratings_not_stored, with the `count` ratings of a batch not stored.
+[[noreturn]] void rethrow_not_stored(std::size_t count) {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw ratings_not_stored(count);
+  }
+}
+
+}  // namespace
+
 void participant_list::append_ratings(const std::int32_t* ratings, std::size_t count,
                                       std::int32_t highest) {
   if (!numbers_stored()) {
@@ -266,12 +280,17 @@ void participant_list::append_ratings(const std::int32_t* ratings, std::size_t c
       best_ = before;
       const std::size_t stored = size() - size_before;
       note(highest_of(ratings, stored), size_before, stored);
-      throw;
+      rethrow_not_stored(count - stored);
     }
     return;
   }
-  for (std::size_t i = 0; i < count; ++i)
-    push_rating(ratings[i]);
+  std::size_t i = 0;
+  try {
+    for (; i < count; ++i)
+      push_rating(ratings[i]);
+  } catch (...) {
+    rethrow_not_stored(count - i);
+  }
 }
 
 entry participant_list::champion() const noexcept {
@@ -285,12 +304,14 @@ void participant_list::clear() noexcept {
   ratings_.clear();
   numbers_.clear();
   best_.forget();
+  held_back_ = 0;
 }
 
 void participant_list::restart(std::int32_t first_number) noexcept {
   ratings_.recycle();
   numbers_.clear();
   best_.forget();
+  held_back_ = 0;
   first_number_ = first_number;
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <span>
 #include <utility>
 #include <vector>
@@ -13,6 +14,18 @@
 namespace runner_up {
 
 class list_appender;
+
+// Memory that ran out while ratings were read or stored: std::bad_alloc, with
+// how many ratings that had been read the list did not store (of a batch it
+// stored only in part, the rest; the read loop adds those it still held).
+class ratings_not_stored : public std::bad_alloc {
+ public:
+  explicit ratings_not_stored(std::size_t count) noexcept : count_(count) {}
+  [[nodiscard]] std::size_t count() const noexcept { return count_; }
+
+ private:
+  std::size_t count_;
+};
 
 // A participant: first its number, then its rating (runner_up::tree's entry).
 using entry = std::pair<std::int32_t, std::int32_t>;
@@ -241,6 +254,10 @@ class participant_list {
 
   friend bool operator==(const participant_list& a, const participant_list& b) noexcept;
 
+  // The ratings a list_appender still held, not stored, when memory ran out
+  // while it appended to this list; 0 after clear() and restart().
+  [[nodiscard]] std::size_t held_back() const noexcept { return held_back_; }
+
  private:
   friend class list_appender;
 
@@ -326,6 +343,7 @@ class participant_list {
   int32_segments ratings_;
   int32_segments numbers_;  // empty while the numbers run on by one
   highest_batch best_;
+  std::size_t held_back_ = 0;
 };
 
 }  // namespace runner_up

@@ -130,9 +130,16 @@ kernel_verdict read_tournament(byte_source& input, std::size_t buffer_capacity, 
     answer.runner_up = a.second > b.second ? b.first : a.first;
     answer.used = reading.kind;
     return answer;
-  } catch (const std::bad_alloc&) {
+  } catch (const ratings_not_stored& e) {
+    // Every rating read counts: here those of the batch not stored (the
+    // read loop held none back then).
     release();
-    return out_of_memory(held, total);
+    return out_of_memory(held + e.count(), total);
+  } catch (const std::bad_alloc&) {
+    // And here those the read loop held back.
+    const std::size_t unstored = list.held_back();
+    release();
+    return out_of_memory(held + unstored, total);
   } catch (const source_failure& e) {
     release();
     return read_failure(input_name, e.what());

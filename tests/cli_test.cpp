@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -62,6 +65,13 @@ std::string error(const std::string& message) {
 
 std::string usage(const std::string& message) {
   return error(message + "; try \"runner-up --help\" for more information");
+}
+
+// An operand's error: where the input comes from, and the command line that
+// reads the file named, `target` being the name as the shell takes it back.
+std::string extra_operand(const std::string& quoted, const std::string& target) {
+  return error("extra operand " + quoted +
+               "; the tournament is read from standard input: runner-up < " + target);
 }
 
 const std::string range = "is out of range (-2147483648 to 2147483647): ";
@@ -235,13 +245,17 @@ INSTANTIATE_TEST_SUITE_P(
                  usage("option \"--=1\" is ambiguous; possibilities: \"--help\" \"--version\""),
                  2,
                  {"--=1"}},
+        cli_case{"operand",
+                 "1 3 7",
+                 "",
+                 extra_operand("\"ratings.txt\"", "ratings.txt"),
+                 2,
+                 {"ratings.txt"}},
         cli_case{
-            "operand", "1 3 7", "", usage("extra operand \"ratings.txt\""), 2, {"ratings.txt"}},
+            "operand_after_dashes", "1 3 7", "", extra_operand("\"-h\"", "-h"), 2, {"--", "-h"}},
         cli_case{
-            "operand_after_dashes", "1 3 7", "", usage("extra operand \"-h\""), 2, {"--", "-h"}},
-        cli_case{
-            "dashes_after_dashes", "1 3 7", "", usage("extra operand \"--\""), 2, {"--", "--"}},
-        cli_case{"lone_dash", "1 3 7", "", usage("extra operand \"-\""), 2, {"-"}},
+            "dashes_after_dashes", "1 3 7", "", extra_operand("\"--\"", "--"), 2, {"--", "--"}},
+        cli_case{"lone_dash", "1 3 7", "", extra_operand("\"-\"", "FILE"), 2, {"-"}},
         // Options after an operand are still options; the first operand is the one named.
         cli_case{"operand_then_unknown",
                  "1 3 7",
@@ -255,25 +269,29 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  0,
                  {"ratings.txt", "--version"}},
-        cli_case{
-            "two_operands", "1 3 7", "", usage("extra operand \"a.txt\""), 2, {"a.txt", "b.txt"}},
+        cli_case{"two_operands",
+                 "1 3 7",
+                 "",
+                 extra_operand("\"a.txt\"", "a.txt"),
+                 2,
+                 {"a.txt", "b.txt"}},
         cli_case{"operand_then_dashes",
                  "1 3 7",
                  "",
-                 usage("extra operand \"a.txt\""),
+                 extra_operand("\"a.txt\"", "a.txt"),
                  2,
                  {"a.txt", "--", "--help"}},
         // Arguments are quoted as input is: cut at 32 bytes, other bytes escaped.
         cli_case{"operand_32",
                  "1 3 7",
                  "",
-                 usage("extra operand \"" + std::string(32, 'a') + "\""),
+                 extra_operand("\"" + std::string(32, 'a') + "\"", std::string(32, 'a')),
                  2,
                  {std::string(32, 'a')}},
         cli_case{"long_operand",
                  "1 3 7",
                  "",
-                 usage("extra operand \"" + std::string(32, 'a') + "\"..."),
+                 extra_operand("\"" + std::string(32, 'a') + "\"...", "FILE"),
                  2,
                  {std::string(131000, 'a')}},
         cli_case{"long_unknown_option",
@@ -292,9 +310,65 @@ INSTANTIATE_TEST_SUITE_P(
         cli_case{"operand_bytes",
                  "1 3 7",
                  "",
-                 usage("extra operand \"\\xFF\\\"\\x01\""),
+                 extra_operand("\"\\xFF\\\"\\x01\"", "FILE"),
                  2,
-                 {"\xff\"\x01"}}),
+                 {"\xff\"\x01"}},
+        // The command line suggested must read the file named, whatever the
+        // shell makes of its bytes; where it could not, FILE stands in.
+        cli_case{"operand_with_space",
+                 "1 3 7",
+                 "",
+                 extra_operand("\"my ratings.txt\"", "'my ratings.txt'"),
+                 2,
+                 {"my ratings.txt"}},
+        cli_case{"operand_with_quote",
+                 "1 3 7",
+                 "",
+                 extra_operand("\"it's\"", "'it'\\''s'"),
+                 2,
+                 {"it's"}},
+        cli_case{"operand_of_shell_words",
+                 "1 3 7",
+                 "",
+                 extra_operand("\"$HOME;rm *\"", "'$HOME;rm *'"),
+                 2,
+                 {"$HOME;rm *"}},
+        cli_case{"operand_with_tilde",
+                 "1 3 7",
+                 "",
+                 extra_operand("\"~/r.txt\"", "'~/r.txt'"),
+                 2,
+                 {"~/r.txt"}},
+        cli_case{"operand_with_equals", "1 3 7", "", extra_operand("\"=r\"", "'=r'"), 2, {"=r"}},
+        cli_case{"operand_of_plain_bytes",
+                 "1 3 7",
+                 "",
+                 extra_operand("\"dir/r_1.2-3+4,5:6@7%8\"", "dir/r_1.2-3+4,5:6@7%8"),
+                 2,
+                 {"dir/r_1.2-3+4,5:6@7%8"}},
+        cli_case{"empty_operand", "1 3 7", "", extra_operand("\"\"", "FILE"), 2, {""}},
+        cli_case{
+            "operand_with_tab", "1 3 7", "", extra_operand("\"a\\x09b\"", "FILE"), 2, {"a\tb"}},
+        cli_case{
+            "operand_with_delete", "1 3 7", "", extra_operand("\"a\\x7F\"", "FILE"), 2, {"a\x7f"}},
+        cli_case{"operand_in_utf8",
+                 "1 3 7",
+                 "",
+                 extra_operand("\"r\\xC3\\xA9sultats\"", "FILE"),
+                 2,
+                 {"r\xc3\xa9sultats"}},
+        cli_case{"operand_as_long_as_a_file_name",
+                 "1 3 7",
+                 "",
+                 extra_operand("\"" + std::string(32, 'a') + "\"...", std::string(255, 'a')),
+                 2,
+                 {std::string(255, 'a')}},
+        cli_case{"operand_longer_than_a_file_name",
+                 "1 3 7",
+                 "",
+                 extra_operand("\"" + std::string(32, 'a') + "\"...", "FILE"),
+                 2,
+                 {std::string(256, 'a')}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // A pipe whose writer stays: the answer or the error must come from the bytes
@@ -348,6 +422,36 @@ INSTANTIATE_TEST_SUITE_P(
 // As getopt_long has it: options are taken in turn, the first that ends the
 // program decides, and operands wait until all options are seen, whatever the
 // environment.
+// An operand's error, pasted into a shell as it stands: the command line it
+// suggests reads the file the operand named, among names with the bytes that
+// a shell gives a meaning, at a word's start and inside it.
+TEST(CliOperand, TheSuggestedCommandReadsTheFileNamed) {
+  char directory[] = "/tmp/runner-up-operand-XXXXXX";
+  ASSERT_NE(::mkdtemp(directory), nullptr);
+  const std::string suggestion = "; the tournament is read from standard input: runner-up < ";
+  for (const std::string name :
+       {"ratings.txt", "my ratings.txt", "it's", "a\"b", "'",  "$HOME;rm x",
+        "*",           "a&b|c>d",        "(x)",  "`x`",  "!x", "#x",
+        "x\\y",        "{a,b}",          "-h",   "--",   "~x", "=x",
+        "a=b",         "x?[y]",          "^x"}) {
+    std::ofstream(std::string(directory) + "/" + name) << "2 1 4 2 3\n";
+    // In the directory, with the name as it is: the shell only passes it on.
+    const auto typed =
+        run_child("/bin/sh",
+                  {"-c", "cd \"$1\" && exec \"$0\" -- \"$2\"", RUNNER_UP_EXE, directory, name}, {});
+    EXPECT_EQ(typed.status, 2) << name;
+    const std::size_t at = typed.err.find(suggestion);
+    ASSERT_NE(at, std::string::npos) << name << ": " << typed.err;
+    const std::string target =
+        typed.err.substr(at + suggestion.size(), typed.err.size() - at - suggestion.size() - 1);
+    const auto pasted = run_child(
+        "/bin/sh", {"-c", "cd \"$1\" && \"$0\" < " + target, RUNNER_UP_EXE, directory}, {});
+    EXPECT_EQ(pasted.out, "4\n") << name << " as " << target << ": " << pasted.err;
+    EXPECT_EQ(pasted.status, 0) << name << " as " << target;
+  }
+  std::filesystem::remove_all(directory);
+}
+
 TEST(CliHelp, PrintsUsageToStdout) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"-h"}, {"--help"}, {"--he"}, {"-hx"}, {"-h", "--bogus"}, {"ratings.txt", "--help"}}) {

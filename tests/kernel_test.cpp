@@ -808,6 +808,58 @@ TEST_P(Kernels, RatingsWithOneOtherNumberAreTakenWhole) {
   }
 }
 
+// Lines of two numbers, one digit and three ("7 123\n"): their spaces repeat
+// every six bytes as a pair, but not one of adjacent bytes as in four-digit
+// "\r\n" ratings. A block that starts inside a longer first number, a line
+// whose second number is longer some lines on, at every offset of a block:
+// both at once gave AVX2's "\r\n" way a block whose three-digit numbers it
+// read as four bytes each.
+TEST_P(Kernels, LinesOfAOneDigitAndAThreeDigitNumber) {
+  const kernel_entry& k = GetParam();
+  for (const std::string line_end : {"\n", "\r\n"}) {
+    for (const std::string first : {"12", "123", "1234", "+1"}) {
+      for (int gap = 8; gap <= 11; ++gap) {
+        std::vector<placed_number> numbers;
+        std::string text(16, '\n');
+        const auto add = [&](const std::string& number, const std::string& after) {
+          std::int32_t value = 0;
+          ASSERT_EQ(parse_int32(number.data(), number.data() + number.size(), value).ec,
+                    std::errc{});
+          numbers.push_back({text.size(), text.size() + number.size(), value});
+          text += number + after;
+        };
+        const auto line = [&](const std::string& one, const std::string& other) {
+          add(one, " ");
+          add(other, line_end);
+        };
+        int i = 0;
+        const auto plain_lines = [&](int count) {
+          for (; count > 0; --count, ++i)
+            line(std::to_string(i % 10), std::to_string(100 + 37 * i % 900));
+        };
+        plain_lines(12);
+        line(first, "345");
+        plain_lines(gap);
+        for (const std::string longer : {"7890", "78901", "7"}) {
+          line("6", longer);
+          plain_lines(gap);
+        }
+        plain_lines(12);
+        const std::string blocks = text + std::string(128, ' ');
+        SCOPED_TRACE("\"" + first + "\" first, " + std::to_string(gap) + " lines on, line end of " +
+                     std::to_string(line_end.size()));
+        if (k.parse_block != nullptr) expect_blocks_taken_whole(k, blocks, numbers);
+        for (std::size_t shift = 0; shift < 64; ++shift) {
+          std::string shifted(shift + 1, ' ');
+          shifted[0] = '9';
+          expect_as_one_at_a_time(k, shifted + text.substr(16) + " end",
+                                  "shift " + std::to_string(shift));
+        }
+      }
+    }
+  }
+}
+
 // A run of spaces long enough to fill whole blocks, then numbers (enough of
 // them for the block path), the run's length stepping them over every offset
 // in a block.

@@ -8,12 +8,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
+
+#include "model.h"
 
 namespace runner_up {
 namespace {
@@ -80,6 +85,39 @@ TEST(ErrorCategory, WorksAsTheStandardCategoriesDo) {
   EXPECT_FALSE(category.message(1000).empty());
 }
 
+// Each code's message names its own subject and fault and no other's, so
+// that two codes' messages cannot trade places unseen.
+TEST(ErrorCategory, EachMessageSaysWhatItsCodeMeans) {
+  struct meaning {
+    errc code;
+    std::string_view subject;
+    std::string_view fault;
+  };
+  const meaning meanings[] = {
+      {errc::none, "success", ""},
+      {errc::rounds_missing, "rounds", "missing"},
+      {errc::rounds_not_a_number, "rounds", "not a number"},
+      {errc::rounds_out_of_range, "rounds", "out of range"},
+      {errc::rating_missing, "rating", "missing"},
+      {errc::rating_not_a_number, "rating", "not a number"},
+      {errc::rating_out_of_range, "rating", "out of range"},
+      {errc::out_of_memory, "memory", ""},
+      {errc::read_error, "reading", ""},
+  };
+  std::set<std::string_view> words;
+  for (const meaning& m : meanings)
+    words.insert({m.subject, m.fault});
+  words.erase("");
+  for (const meaning& m : meanings) {
+    const std::string message = make_error_code(m.code).message();
+    for (const std::string_view word : words) {
+      const bool its_own = word == m.subject || word == m.fault;
+      EXPECT_EQ(message.find(word) != std::string::npos, its_own)
+          << static_cast<int>(m.code) << ": \"" << message << "\" and \"" << word << '"';
+    }
+  }
+}
+
 TEST(Descriptor, FailuresAreReadErrors) {
   const int directory = ::open("/", O_RDONLY | O_DIRECTORY);
   ASSERT_GE(directory, 0);
@@ -129,6 +167,47 @@ TEST(ByteReader, AnswersWithoutReadingPastTheLastRating) {
   EXPECT_EQ(source.rest, "re text");  // the piece with the space was the last asked for
 }
 
+// Fills the whole buffer on every call while the text lasts, as a reader
+// over memory does without thinking, and counts its calls.
+struct whole_buffers {
+  std::string_view rest;
+  int calls = 0;
+  std::size_t operator()(char* buffer, std::size_t capacity) {
+    const std::size_t n = std::min(capacity, rest.size());
+    std::memcpy(buffer, rest.data(), n);
+    rest.remove_prefix(n);
+    ++calls;
+    return n;
+  }
+};
+
+// Over inputs of many buffers, the small first one and the larger after it.
+TEST(ByteReader, AReaderThatFillsEveryBufferIsAnswered) {
+  struct layout {
+    int rounds;
+    std::string_view separator;
+    std::int32_t low;
+    std::int32_t high;
+  };
+  std::mt19937 random(34);
+  for (const layout& l : {layout{17, "\n", std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max()},
+                          layout{19, " ", 0, 9}, layout{18, "\r\n", 100, 999}}) {
+    std::uniform_int_distribution<std::int32_t> rating(l.low, l.high);
+    std::vector<std::int32_t> ratings(std::size_t{1} << l.rounds);
+    std::string text = std::to_string(l.rounds) + "\n";
+    for (std::int32_t& r : ratings) {
+      r = rating(random);
+      text.append(std::to_string(r)).append(l.separator);
+    }
+    whole_buffers source{text};
+    const verdict v = find_runner_up(byte_reader(std::ref(source)));
+    EXPECT_EQ(v.code, errc::none) << l.rounds << ": " << v.message;
+    EXPECT_EQ(v.runner_up, testing::model_runner_up(ratings)) << l.rounds;
+    EXPECT_GT(source.calls, 3) << l.rounds;
+  }
+}
+
 TEST(ByteReader, WhatItThrowsIsAReadErrorWithItsText) {
   const std::system_error reset(std::make_error_code(std::errc::connection_reset), "recv");
   struct failure_case {
@@ -163,6 +242,25 @@ TEST(ByteReader, WhatItThrowsIsAReadErrorWithItsText) {
       find_runner_up([](char*, std::size_t) -> std::size_t { throw std::bad_alloc(); });
   EXPECT_EQ(no_memory.code, errc::out_of_memory);
   EXPECT_EQ(no_memory.message, "out of memory before reading the number of rounds");
+}
+
+// Memory that runs out in the byte reader after it has handed over some
+// ratings: all of them were read, stored yet or not.
+TEST(ByteReader, RunningOutOfMemoryCountsEveryRatingRead) {
+  std::string text = "10\n";
+  for (int i = 0; i < 48; ++i)
+    text += std::to_string(1000 + 37 * i) + "\n";
+  std::string_view rest = text;
+  const verdict v = find_runner_up([&rest](char* buffer, std::size_t capacity) {
+    if (rest.empty()) throw std::bad_alloc();
+    const std::size_t n = std::min(capacity, rest.size());
+    std::memcpy(buffer, rest.data(), n);
+    rest.remove_prefix(n);
+    return n;
+  });
+  EXPECT_EQ(v.code, errc::out_of_memory);
+  EXPECT_EQ(v.message, "out of memory after reading 48 of 1024 ratings");
+  EXPECT_EQ(v.participant, 0);
 }
 
 }  // namespace

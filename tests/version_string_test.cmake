@@ -2,11 +2,15 @@
 #   cmake -DSOURCE=<source tree> -P tests/version_string_test.cmake
 include(${SOURCE}/cmake/version-string.cmake)
 
-function(expect name changelog want)
-  runner_up_version_string("${changelog}" 2.0.0 got)
+function(expect_of version name changelog want)
+  runner_up_version_string("${changelog}" ${version} got)
   if(NOT got STREQUAL want)
-    message(SEND_ERROR "${name}: \"${got}\", not \"${want}\"")
+    message(SEND_ERROR "${name} at ${version}: \"${got}\", not \"${want}\"")
   endif()
+endfunction()
+
+function(expect name changelog want)
+  expect_of(2.0.0 ${name} "${changelog}" ${want})
 endfunction()
 
 set(released "## [2.0.0] - 2026-12-21\n\n### Added\n\n- a thing\n")
@@ -26,3 +30,8 @@ expect(an_addition_among_fixes
 expect(added_in_a_sentence_only
   "## [Unreleased]\n\n### Fixed\n\n- once filed under ### Added\n- Added to X\n\n${released}" 2.0.1-dev)
 
+
+# Each part in its own place: at 2.0.0 the minor and patch numbers agree.
+expect_of(2.3.7 patch_after_minor_and_patch "## [Unreleased]\n\n- a fix\n\n${released}" 2.3.8-dev)
+expect_of(2.3.7 released_as_it_is "# Changelog\n\n${released}" 2.3.7)
+expect_of(4.19.9 numbers_of_two_digits "## [Unreleased]\n\n- a fix\n" 4.19.10-dev)

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "kernels/generic/block_masks.h"
 #include "kernels/generic/sink.h"
@@ -118,8 +119,16 @@ struct block_scan {
     token_status status = token_status::ok;
     while (left > until && status == token_status::ok) {
       int held = 0;
-      for (; held < batch && left > until; ++held, --left) {
-        if ((status = next_number<Kernel>(in, pending[held])) != token_status::ok) break;
+      try {
+        for (; held < batch && left > until; ++held, --left) {
+          if ((status = next_number<Kernel>(in, pending[held])) != token_status::ok) break;
+        }
+      } catch (const std::bad_alloc&) {
+        // The values held here were read too.
+        if constexpr (requires { sink.set_aside(std::size_t{}); }) {
+          sink.set_aside(static_cast<std::size_t>(held));
+        }
+        throw;
       }
       push_batch(sink, pending, held);
     }

@@ -17,20 +17,35 @@ namespace runner_up {
 class list_appender {
  public:
   explicit list_appender(participant_list& list) noexcept : list_(list) {}
+  list_appender(const list_appender&) = delete;
+  list_appender& operator=(const list_appender&) = delete;
+  // Left by an exception, it tells the list how many ratings it still held
+  // back (or a caller set aside), which were read: memory that runs out
+  // counts them. An append that fails counts its own batch.
+  ~list_appender() {
+    if (count_ + aside_ != 0) list_.held_back_ = count_ + aside_;
+  }
 
   [[gnu::always_inline]] void operator()(std::int32_t rating) {
     held_[count_++] = rating;
     if (count_ == append_batch) flush();
   }
+  // A flush that fails here counts the ratings held back, not the batch: as
+  // if it had failed before the batch was read, which it could have.
   void many(const std::int32_t* ratings, int count) {
     flush();
     list_.append_batch(ratings, static_cast<std::size_t>(count));
   }
   void flush() {
     if (count_ == 0) return;
-    list_.append_batch(held_.data(), count_);
-    count_ = 0;
+    const std::size_t count = count_;
+    count_ = 0;  // an append that fails counts them itself (ratings_not_stored)
+    list_.append_batch(held_.data(), count);
   }
+
+  // A caller's batch of `count` values not yet handed over, when reading the
+  // next value ran out of memory.
+  void set_aside(std::size_t count) noexcept { aside_ = count; }
 
   // Where the block reader may parse a batch of up to `count` values in
   // place, after the ratings held back; nullptr where the list has no such
@@ -48,6 +63,7 @@ class list_appender {
   participant_list& list_;
   std::array<std::int32_t, append_batch> held_;
   std::size_t count_ = 0;
+  std::size_t aside_ = 0;
 };
 
 }  // namespace runner_up
