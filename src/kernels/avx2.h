@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "kernels/generic/block_masks.h"
+#include "kernels/generic/padded_numbers.h"
 #include "kernels/kernel.h"
 #include "kernels/sse41.h"
 
@@ -116,6 +117,29 @@ struct avx2_kernel {
   [[gnu::target(RUNNER_UP_AVX2_TARGET)]] [[nodiscard]] static const char* parse_padded(
       const char* first, const char* last, std::int32_t& value) noexcept {
     return sse41_kernel::parse_padded(first, last, value);
+  }
+
+  // Zero-padded numbers one after another (see padded_numbers.h), for text
+  // that the blocks miss: the zeros 64 bytes at a time, the digits as SSE4.1
+  // reads them.
+  [[gnu::target(RUNNER_UP_AVX2_TARGET)]] static padded_read read_padded(
+      const char* taken, const char* end, std::int64_t most, std::int32_t* out) noexcept {
+    return read_padded_numbers<avx2_kernel>(taken, end, most, out);
+  }
+
+  // How many '0' bytes start at p, up to 64, from two loads.
+  [[gnu::target(RUNNER_UP_AVX2_TARGET)]] [[nodiscard]] static std::size_t zero_run(
+      const char* p) noexcept {
+    const __m256i zeros = _mm256_set1_epi8('0');
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    return static_cast<std::size_t>(std::countr_one(
+        join(bits(_mm256_cmpeq_epi8(low, zeros)), bits(_mm256_cmpeq_epi8(high, zeros)))));
+  }
+
+  [[gnu::target(RUNNER_UP_AVX2_TARGET)]] [[nodiscard]] static const char* parse_digits(
+      const char* p, const char* last, std::uint64_t negative, std::int32_t& value) noexcept {
+    return sse41_kernel::parse_digits(p, last, negative, value);
   }
 
   [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] [[nodiscard]] static std::uint32_t

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "kernels/generic/padded_numbers.h"
 #include "kernels/generic/short_runs.h"
 #include "parse.h"
 
@@ -76,6 +77,36 @@ struct sse41_kernel {
     const char* const end = digits + long_length;
     if (end >= last) return nullptr;
     return convert(digit_values(end - 16), 16, negative, value) ? end : nullptr;
+  }
+
+  // Zero-padded numbers one after another (see padded_numbers.h), for text
+  // that the blocks miss: the zeros 64 bytes at a time, then up to fifteen
+  // digits in one load.
+  [[gnu::target("sse4.1")]] static padded_read read_padded(const char* taken, const char* end,
+                                                           std::int64_t most,
+                                                           std::int32_t* out) noexcept {
+    return read_padded_numbers<sse41_kernel>(taken, end, most, out);
+  }
+
+  // How many '0' bytes start at p, up to 64, from four loads.
+  [[gnu::target("sse4.1")]] [[nodiscard]] static std::size_t zero_run(const char* p) noexcept {
+    std::uint64_t zeros = 0;
+    for (std::size_t part = 0; part < 4; ++part) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+      zeros |= std::uint64_t{static_cast<unsigned>(
+                   _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('0'))))}
+               << (16 * part);
+    }
+    return static_cast<std::size_t>(std::countr_one(zeros));
+  }
+
+  // One to fifteen digits at p, ending before `last`, as a signed value.
+  [[gnu::target("sse4.1")]] [[nodiscard]] static const char* parse_digits(
+      const char* p, const char* last, std::uint64_t negative, std::int32_t& value) noexcept {
+    const __m128i values = digit_values(p);
+    const int length = digit_count(values);
+    if (static_cast<unsigned>(length - 1) >= 15 || p + length >= last) return nullptr;
+    return convert(values, length, negative, value) ? p + length : nullptr;
   }
 
   // Of the 64 bytes from p: bit i set where the byte at p + i is a digit,
