@@ -104,9 +104,16 @@ struct sse41_kernel {
   [[gnu::target("sse4.1")]] [[nodiscard]] static const char* parse_digits(
       const char* p, const char* last, std::uint64_t negative, std::int32_t& value) noexcept {
     const __m128i values = digit_values(p);
-    const int length = digit_count(values);
-    if (static_cast<unsigned>(length - 1) >= 15 || p + length >= last) return nullptr;
-    return convert(values, length, negative, value) ? p + length : nullptr;
+    const __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
+    // The complement of a 16-bit mask is never zero: no test for it.
+    const auto length = static_cast<std::size_t>(
+        __builtin_ctz(~static_cast<unsigned>(_mm_movemask_epi8(is_digit))));
+    if (length - 1 >= 15 || p + length >= last) return nullptr;
+    // Signed, so that one test of the high half checks the range either way.
+    const std::uint64_t signed_value = (magnitude(values, length) ^ (0 - negative)) + negative;
+    if ((signed_value + (std::uint64_t{1} << 31)) >> 32 != 0) return nullptr;
+    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(signed_value));
+    return p + length;
   }
 
   // Of the 64 bytes from p: bit i set where the byte at p + i is a digit,
@@ -145,18 +152,23 @@ struct sse41_kernel {
   // The first `length` (up to sixteen) of digit_values as a signed value, if in range.
   [[gnu::target("sse4.1"), gnu::always_inline]] [[nodiscard]] static bool convert(
       __m128i values, int length, std::uint64_t negative, std::int32_t& value) noexcept {
+    return detail::apply_sign(magnitude(values, static_cast<std::size_t>(length)), negative, value);
+  }
+
+  // The value of the first `length` (up to sixteen) of digit_values.
+  [[gnu::target("sse4.1"), gnu::always_inline]] [[nodiscard]] static std::uint64_t magnitude(
+      __m128i values, std::size_t length) noexcept {
     // Right-align the digits, then combine neighbours: pairs, fours, eights.
-    const __m128i aligned = _mm_shuffle_epi8(
-        values, _mm_load_si128(reinterpret_cast<const __m128i*>(
-                    detail::digit_shuffle_table.masks[static_cast<std::size_t>(length)].data())));
+    const __m128i aligned =
+        _mm_shuffle_epi8(values, _mm_load_si128(reinterpret_cast<const __m128i*>(
+                                     detail::digit_shuffle_table.masks[length].data())));
     const __m128i pairs = _mm_maddubs_epi16(
         aligned, _mm_setr_epi8(10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1));
     const __m128i fours = _mm_madd_epi16(pairs, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
     const __m128i eights = _mm_madd_epi16(_mm_packus_epi32(fours, fours),
                                           _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
     const auto halves = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
-    const std::uint64_t magnitude = (halves & 0xFFFFFFFFU) * 100000000U + (halves >> 32);
-    return detail::apply_sign(magnitude, negative, value);
+    return (halves & 0xFFFFFFFFU) * 100000000U + (halves >> 32);
   }
 
   // Runs of short numbers, and packed numbers between them, as the portable
