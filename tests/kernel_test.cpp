@@ -853,6 +853,98 @@ TEST_P(Kernels, ReadManyInAndOutOfStretchesTheBlocksMiss) {
   }
 }
 
+// Zero-padded numbers after a stretch of them, so that every kernel reads
+// them in its loop for padded numbers (the blocks and the runs miss them):
+// `shift` more zeros in the number before the one under test place it at
+// every offset of a block.
+std::string after_padded_numbers(std::size_t shift, const std::string& token) {
+  std::string text = "9\n";
+  for (int i = 0; i < 20; ++i)
+    text.append(i % 2 == 0 ? "-" : "").append(40, '0').append(std::to_string(1000 + i)) += '\n';
+  text.append(40 + shift, '0').append("77\n").append(token);
+  for (int i = 0; i < 20; ++i)
+    text.append("\n-").append(40, '0').append(std::to_string(i));
+  return text + std::string(100, ' ');
+}
+
+// Runs of zeros of every length around the words, 16, 32 and 64 bytes that
+// kernels pass over at once, and past a step plus the sixteen bytes of
+// digits, at every offset of a block, behind each sign, before digits in and
+// just out of the range, eleven digits, or none ("-0000", "+000").
+TEST_P(Kernels, ZeroRunsOfEveryLengthAtEveryOffset) {
+  const kernel_entry& k = GetParam();
+  static constexpr const char* signs[] = {"", "-", "+"};
+  static constexpr const char* digits[] = {
+      "", "5", "2147483647", "2147483648", "-2147483648", "12345678901", "9", "100"};
+  static constexpr const char* after[] = {"\n", " ", "\r\n", "+1", "-1"};
+  for (std::size_t zeros = 0; zeros <= 100; ++zeros) {
+    for (std::size_t shift = 0; shift < 64; ++shift) {
+      const std::size_t pick = zeros + shift;
+      std::string token = signs[pick % 3] + std::string(zeros, '0');
+      // A minus among the digits stands for a sign before the zeros.
+      const std::string_view d = digits[pick % std::size(digits)];
+      if (d.starts_with('-')) {
+        token = "-" + std::string(zeros, '0') + std::string(d.substr(1));
+      } else {
+        token += d;
+      }
+      token += after[shift % std::size(after)];
+      expect_as_one_at_a_time(k, after_padded_numbers(shift, token),
+                              "\"" + token + "\", shift " + std::to_string(shift));
+    }
+  }
+}
+
+// Bad text at every place of a padded number and right after it: the same
+// error at the same place, and the same numbers before it, as the reader's.
+TEST_P(Kernels, BadTextInAndAfterZeroRuns) {
+  const kernel_entry& k = GetParam();
+  for (const std::size_t zeros :
+       std::initializer_list<std::size_t>{1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 40, 63, 64, 65, 80}) {
+    const std::string number = "-" + std::string(zeros, '0') + "2147483647";
+    for (std::size_t at = 0; at <= number.size(); ++at) {
+      for (const char bad : {'x', '-', '+', '\0', '/', ':'}) {
+        std::string token = number;
+        token.insert(at, 1, bad);
+        expect_as_one_at_a_time(k, after_padded_numbers((zeros + at) % 64, token),
+                                "\"" + token + "\"");
+      }
+    }
+  }
+}
+
+// Padded numbers whose data ends inside the zeros or right after the
+// digits, in pieces that end anywhere, in buffers as small as they come: a
+// number is only taken once its end has been seen.
+TEST_P(Kernels, DataEndsInsideZeroRuns) {
+  const kernel_entry& k = GetParam();
+  for (std::size_t zeros = 1; zeros <= 70; ++zeros) {
+    for (const char* tail : {"", "12", "-", "-0"}) {
+      std::string text = "9\n";
+      for (int i = 0; i < 40; ++i)
+        text.append(i % 3 == 0 ? "-" : "").append(zeros, '0').append(std::to_string(i)) += '\n';
+      text.append(tail).append(zeros, '0');
+      if (zeros % 2 == 0) text += "12";
+      const testing::read_all_result expected = testing::read_all(text);
+      const auto all = static_cast<std::int64_t>(expected.values.size());
+      for (const std::size_t chunk : {SIZE_MAX, std::size_t{64}, std::size_t{37}, zeros + 3}) {
+        for (const std::size_t capacity : {reader::min_capacity, std::size_t{4096}}) {
+          memory_source source(text, chunk);
+          reader in(source, capacity);
+          participant_list list;
+          const std::string where = std::to_string(zeros) + " zeros, tail \"" + tail +
+                                    "\", chunk " + std::to_string(chunk);
+          ASSERT_EQ(k.read_half(in, list, all + 1), expected.last) << k.name << ", " << where;
+          ASSERT_EQ(ratings_of(list), expected.values) << k.name << ", " << where;
+          if (expected.last != token_status::end_of_input) {
+            ASSERT_EQ(in.quote(), expected.quote) << k.name << ", " << where;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST_P(Kernels, ReadManyStopsRightAfterTheLastNumber) {
   const kernel_entry& k = GetParam();
   // Exactly the numbers there are asked for; what follows must stay unread.
