@@ -127,19 +127,32 @@ struct avx2_kernel {
     return read_padded_numbers<avx2_kernel>(taken, end, most, out);
   }
 
-  // How many '0' bytes start at p, up to 64, from two loads.
-  [[gnu::target(RUNNER_UP_AVX2_TARGET)]] [[nodiscard]] static std::size_t zero_run(
-      const char* p) noexcept {
-    const __m256i zeros = _mm256_set1_epi8('0');
+  // Zeros, then one to fifteen digits, ending before `last`, as a signed
+  // value: the end from masks of the 64 bytes at p, so that the next number
+  // waits for no second load, and the value from the sixteen bytes that end
+  // there, which hold every digit after the zeros.
+  [[gnu::target(RUNNER_UP_AVX2_TARGET)]] [[nodiscard]] static const char* number_after_sign(
+      const char* p, const char* last, std::uint64_t negative, std::int32_t& value) noexcept {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    return static_cast<std::size_t>(std::countr_one(
-        join(bits(_mm256_cmpeq_epi8(low, zeros)), bits(_mm256_cmpeq_epi8(high, zeros)))));
-  }
-
-  [[gnu::target(RUNNER_UP_AVX2_TARGET)]] [[nodiscard]] static const char* parse_digits(
-      const char* p, const char* last, std::uint64_t negative, std::int32_t& value) noexcept {
-    return sse41_kernel::parse_digits(p, last, negative, value);
+    const __m256i zero = _mm256_set1_epi8('0');
+    const auto length = static_cast<std::size_t>(
+        std::countr_one(join(bits(digit_bytes(low)), bits(digit_bytes(high)))));
+    const auto zeros = static_cast<std::size_t>(std::countr_one(
+        join(bits(_mm256_cmpeq_epi8(low, zero)), bits(_mm256_cmpeq_epi8(high, zero)))));
+    // No digit, or digits that fill the 64 bytes; more than fifteen after the zeros.
+    if (length - 1 >= 63 || length - zeros > 15 || p + length >= last) return nullptr;
+    // The bytes before the digits cleared (a row of detail::signed_keep).
+    const __m128i digits = _mm_sign_epi8(
+        _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + length - 16)),
+                     _mm_set1_epi8('0')),
+        _mm_loadu_si128(
+            reinterpret_cast<const __m128i*>(detail::signed_keep.keep.data() + length)));
+    const std::uint64_t signed_value =
+        (sse41_kernel::aligned_magnitude(digits) ^ (0 - negative)) + negative;
+    if ((signed_value + (std::uint64_t{1} << 31)) >> 32 != 0) return nullptr;
+    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(signed_value));
+    return p + length;
   }
 
   [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] [[nodiscard]] static std::uint32_t

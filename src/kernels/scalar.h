@@ -42,9 +42,11 @@ struct scalar_kernel {
       run += 8;
     return run + static_cast<std::size_t>(std::countr_zero(word)) / 8;
   }
-  [[gnu::always_inline]] [[nodiscard]] static const char* parse_digits(
+  // One zero of the run stays, so that a number of zeros alone has a digit.
+  [[gnu::always_inline]] [[nodiscard]] static const char* number_after_sign(
       const char* p, const char* last, std::uint64_t negative, std::int32_t& value) noexcept {
-    return detail::parse_short_digits<15>(p, last, negative, value);
+    const char* const from = *p == '0' ? p + zero_run(p) - 1 : p;
+    return detail::parse_short_digits<15>(from, last, negative, value);
   }
   [[nodiscard]] static bool supported() noexcept { return true; }
 };

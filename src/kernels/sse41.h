@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kernels/generic/padded_numbers.h"
 #include "kernels/generic/short_runs.h"
 #include "parse.h"
 
@@ -79,43 +78,6 @@ struct sse41_kernel {
     return convert(digit_values(end - 16), 16, negative, value) ? end : nullptr;
   }
 
-  // Zero-padded numbers one after another (see padded_numbers.h), for text
-  // that the blocks miss: the zeros 64 bytes at a time, then up to fifteen
-  // digits in one load.
-  [[gnu::target("sse4.1")]] static padded_read read_padded(const char* taken, const char* end,
-                                                           std::int64_t most,
-                                                           std::int32_t* out) noexcept {
-    return read_padded_numbers<sse41_kernel>(taken, end, most, out);
-  }
-
-  // How many '0' bytes start at p, up to 64, from four loads.
-  [[gnu::target("sse4.1")]] [[nodiscard]] static std::size_t zero_run(const char* p) noexcept {
-    std::uint64_t zeros = 0;
-    for (std::size_t part = 0; part < 4; ++part) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
-      zeros |= std::uint64_t{static_cast<unsigned>(
-                   _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('0'))))}
-               << (16 * part);
-    }
-    return static_cast<std::size_t>(std::countr_one(zeros));
-  }
-
-  // One to fifteen digits at p, ending before `last`, as a signed value.
-  [[gnu::target("sse4.1")]] [[nodiscard]] static const char* parse_digits(
-      const char* p, const char* last, std::uint64_t negative, std::int32_t& value) noexcept {
-    const __m128i values = digit_values(p);
-    const __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
-    // The complement of a 16-bit mask is never zero: no test for it.
-    const auto length = static_cast<std::size_t>(
-        __builtin_ctz(~static_cast<unsigned>(_mm_movemask_epi8(is_digit))));
-    if (length - 1 >= 15 || p + length >= last) return nullptr;
-    // Signed, so that one test of the high half checks the range either way.
-    const std::uint64_t signed_value = (magnitude(values, length) ^ (0 - negative)) + negative;
-    if ((signed_value + (std::uint64_t{1} << 31)) >> 32 != 0) return nullptr;
-    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(signed_value));
-    return p + length;
-  }
-
   // Of the 64 bytes from p: bit i set where the byte at p + i is a digit,
   // and where it is a '0'. Four loads with no chain between them.
   struct digit_masks {
@@ -158,10 +120,16 @@ struct sse41_kernel {
   // The value of the first `length` (up to sixteen) of digit_values.
   [[gnu::target("sse4.1"), gnu::always_inline]] [[nodiscard]] static std::uint64_t magnitude(
       __m128i values, std::size_t length) noexcept {
-    // Right-align the digits, then combine neighbours: pairs, fours, eights.
-    const __m128i aligned =
+    // Right-align the digits.
+    return aligned_magnitude(
         _mm_shuffle_epi8(values, _mm_load_si128(reinterpret_cast<const __m128i*>(
-                                     detail::digit_shuffle_table.masks[length].data())));
+                                     detail::digit_shuffle_table.masks[length].data()))));
+  }
+
+  // The value of sixteen digit values, the last in the last byte: neighbours
+  // combined, pairs, fours, eights.
+  [[gnu::target("sse4.1"), gnu::always_inline]] [[nodiscard]] static std::uint64_t
+  aligned_magnitude(__m128i aligned) noexcept {
     const __m128i pairs = _mm_maddubs_epi16(
         aligned, _mm_setr_epi8(10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1));
     const __m128i fours = _mm_madd_epi16(pairs, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
