@@ -880,15 +880,12 @@ TEST_P(Kernels, ZeroRunsOfEveryLengthAtEveryOffset) {
   for (std::size_t zeros = 0; zeros <= 100; ++zeros) {
     for (std::size_t shift = 0; shift < 64; ++shift) {
       const std::size_t pick = zeros + shift;
-      std::string token = signs[pick % 3] + std::string(zeros, '0');
       // A minus among the digits stands for a sign before the zeros.
-      const std::string_view d = digits[pick % std::size(digits)];
-      if (d.starts_with('-')) {
-        token = "-" + std::string(zeros, '0') + std::string(d.substr(1));
-      } else {
-        token += d;
-      }
-      token += after[shift % std::size(after)];
+      std::string_view d = digits[pick % std::size(digits)];
+      const bool minus = d.starts_with('-');
+      if (minus) d.remove_prefix(1);
+      std::string token(minus ? "-" : signs[pick % 3]);
+      token.append(zeros, '0').append(d).append(after[shift % std::size(after)]);
       expect_as_one_at_a_time(k, after_padded_numbers(shift, token),
                               "\"" + token + "\", shift " + std::to_string(shift));
     }
