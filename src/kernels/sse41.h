@@ -144,8 +144,8 @@ struct sse41_kernel {
   // kernel reads them: a word at a time they beat this kernel's blocks (see
   // short_runs.h), which miss packed text. Out of line, so that the block
   // loop keeps its registers.
-  // Packed text (a sign right after the first number) goes number by number
-  // in this kernel's own loop first, which takes it in fewer instructions.
+  // Packed text of long numbers (see packed_at) goes number by number in
+  // this kernel's own loop first, which takes it in fewer instructions.
   template <class Sink>
   [[gnu::noinline]] static std::int64_t read_runs(char*& pos, const char* end, std::int64_t& count,
                                                   Sink& sink) {
@@ -176,14 +176,19 @@ struct sse41_kernel {
   }
 
   // Whether the first number after any spaces at p has a sign right after
-  // it. The reader's sentinel ends every scan.
+  // it and packed_least_digits or more: the loop's one load a number beats
+  // the portable words on int32 text (0.98 of the time), not on ratings or
+  // -99..99 (1.04, 1.08), whose numbers the words take with a shorter wait
+  // each. The reader's sentinel ends every scan.
+  static constexpr std::ptrdiff_t packed_least_digits = 8;
   [[nodiscard]] static bool packed_at(const char* p) noexcept {
     while (is_space(static_cast<unsigned char>(*p)))
       ++p;
     p += is_sign(static_cast<unsigned char>(*p)) ? 1 : 0;
+    const char* const digits = p;
     while (is_digit(static_cast<unsigned char>(*p)))
       ++p;
-    return is_sign(static_cast<unsigned char>(*p));
+    return is_sign(static_cast<unsigned char>(*p)) && p - digits >= packed_least_digits;
   }
 
   // Numbers of up to ten digits one after another, behind any spaces and an
