@@ -411,6 +411,49 @@ TEST_P(Kernels, PackedNumbersWithOneOtherTokenAtEveryOffset) {
   }
 }
 
+// Packed numbers of eight to ten digits (SSE4.1's own loop takes them),
+// with one other token among them at every offset of two blocks and at each
+// end of the data: the same numbers, the same error at the same place.
+TEST_P(Kernels, LongPackedNumbersWithOneOtherTokenAtEveryOffset) {
+  const kernel_entry& k = GetParam();
+  const auto packed_long = [](std::string& text, int i) {
+    static constexpr const char* numbers[] = {"+12345678",  "-2147483648", "+2147483647",
+                                              "-999999999", "+0012345678", "-10000000"};
+    text += numbers[i % 6];
+  };
+  for (const std::string other :
+       {"x", "+", "-", "-x", "--5", "+-5", "5", " 5", " +12345678", "\n-12345678\n", "+2147483648",
+        "-2147483649", "+12345678901", "-00000000000000000000001", "+1", "-12", "/", ":", "\t"}) {
+    for (std::size_t at = 2; at < 140; ++at) {
+      std::string text = "9 ";
+      for (int i = 0; text.size() < at; ++i)
+        packed_long(text, i);
+      text += other;
+      for (int i = 0; i < 40; ++i)
+        packed_long(text, i + 1);
+      text += std::string(100, ' ');
+      expect_as_one_at_a_time(k, text, "\"" + other + "\" at " + std::to_string(at));
+    }
+  }
+  // The data ends anywhere in the numbers, read in pieces: a number is only
+  // taken once its end has been seen.
+  std::string text = "12345678";
+  for (int i = 0; i < 60; ++i)
+    packed_long(text, i);
+  for (std::size_t size = 1; size <= text.size(); ++size) {
+    const std::string cut = text.substr(0, size);
+    const testing::read_all_result expected = testing::read_all(cut);
+    for (const std::size_t chunk : {SIZE_MAX, std::size_t{16}, std::size_t{7}}) {
+      memory_source source(cut, chunk);
+      reader in(source, reader::min_capacity);
+      participant_list list;
+      const auto all = static_cast<std::int64_t>(expected.values.size());
+      ASSERT_EQ(k.read_half(in, list, all + 1), expected.last) << k.name << ", " << size;
+      ASSERT_EQ(ratings_of(list), expected.values) << k.name << ", " << size;
+    }
+  }
+}
+
 // Every byte that is no space, digit or sign, in a sign's place before a
 // number's digits, in each sixteen bytes of a block: bad text, which the
 // blocks must leave to the one-at-a-time reader, and never read as a sign.
