@@ -44,7 +44,8 @@ struct scalar_kernel {
   }
   // One zero of the run stays, so that a number of zeros alone has a digit.
   [[gnu::always_inline]] [[nodiscard]] static const char* number_after_sign(
-      const char* p, const char* last, std::uint64_t negative, std::int32_t& value) noexcept {
+      const char* p, const char* last, std::uint64_t negative, unsigned char /*lead*/,
+      std::int32_t& value) noexcept {
     const char* const from = *p == '0' ? p + zero_run(p) - 1 : p;
     return detail::parse_short_digits<15>(from, last, negative, value);
   }

@@ -25,21 +25,26 @@ struct padded_read {
 // the kernel's digits after the zeros, out of range, or digits that reach
 // `end`. Needs the reader's sentinel at `end` (no space, sign or digit), so
 // that no step reads more than 64 bytes past it. The kernel gives
-// number_after_sign(p, end, negative, value): the number whose digits (the
-// leading zeros, then at least one digit) start at p, its end, or nullptr as
-// parse_short_int32 gives it.
+// number_after_sign(p, end, negative, lead, value): the number whose digits
+// (the leading zeros, then at least one digit) start at p, behind the byte
+// `lead` if it is a sign, else with lead its first digit; its end, or nullptr
+// as parse_short_int32 gives it.
 template <class Kernel>
 [[gnu::always_inline]] inline padded_read read_padded_numbers(const char* taken, const char* end,
                                                               std::int64_t most,
                                                               std::int32_t* out) {
   const char* p = taken;
   while (most > 0) {
-    // A branch, where a lookup would make each number's start wait for the
-    // byte before it.
-    while (is_space(static_cast<unsigned char>(*p)))
+    // Branches, where a lookup would make each number's start wait for the
+    // byte before it. Every space lies at or below ' ', so one test passes a
+    // sign or a digit; below it, the spaces' bits pick them out.
+    constexpr std::uint64_t space_bits = std::uint64_t{1} << ' ' | 0x3E00U;
+    while (static_cast<unsigned char>(*p) <= ' ' &&
+           (space_bits >> static_cast<unsigned char>(*p) & 1U) != 0)
       ++p;
     const auto [digits, negative] = detail::split_sign(p);
-    const char* const number_end = Kernel::number_after_sign(digits, end, negative, *out);
+    const char* const number_end =
+        Kernel::number_after_sign(digits, end, negative, static_cast<unsigned char>(*p), *out);
     if (number_end == nullptr) break;
     ++out;
     --most;
