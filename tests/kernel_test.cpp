@@ -913,12 +913,14 @@ std::string after_padded_numbers(std::size_t shift, const std::string& token) {
 // Runs of zeros of every length around the words, 16, 32 and 64 bytes that
 // kernels pass over at once, and past a step plus the sixteen bytes of
 // digits, at every offset of a block, behind each sign, before digits in and
-// just out of the range, eleven digits, or none ("-0000", "+000").
+// just out of the range, eleven digits, seventeen whose last sixteen are in
+// range, or none ("-0000", "+000").
 TEST_P(Kernels, ZeroRunsOfEveryLengthAtEveryOffset) {
   const kernel_entry& k = GetParam();
   static constexpr const char* signs[] = {"", "-", "+"};
   static constexpr const char* digits[] = {
-      "", "5", "2147483647", "2147483648", "-2147483648", "12345678901", "9", "100"};
+      "",  "5",  "2147483647", "2147483648", "-2147483648", "12345678901", "10000000000000005",
+      "9", "100"};
   static constexpr const char* after[] = {"\n", " ", "\r\n", "+1", "-1"};
   for (std::size_t zeros = 0; zeros <= 100; ++zeros) {
     for (std::size_t shift = 0; shift < 64; ++shift) {
