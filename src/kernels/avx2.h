@@ -120,8 +120,7 @@ struct avx2_kernel {
   }
 
   // Zero-padded numbers one after another (see padded_numbers.h), for text
-  // that the blocks miss: the zeros 64 bytes at a time, the digits as SSE4.1
-  // reads them.
+  // that the blocks miss.
   [[gnu::target(RUNNER_UP_AVX2_TARGET)]] static padded_read read_padded(
       const char* taken, const char* end, std::int64_t most, std::int32_t* out) noexcept {
     return read_padded_numbers<avx2_kernel>(taken, end, most, out);

@@ -143,9 +143,9 @@ struct sse41_kernel {
   // Runs of short numbers, and packed numbers between them, as the portable
   // kernel reads them: a word at a time they beat this kernel's blocks (see
   // short_runs.h), which miss packed text. Out of line, so that the block
-  // loop keeps its registers.
-  // Packed text of long numbers (see packed_at) goes number by number in
-  // this kernel's own loop first, which takes it in fewer instructions.
+  // loop keeps its registers. Packed text of long numbers (see packed_at)
+  // goes to this kernel's own loop first, which takes it in fewer
+  // instructions and less time.
   template <class Sink>
   [[gnu::noinline]] static std::int64_t read_runs(char*& pos, const char* end, std::int64_t& count,
                                                   Sink& sink) {
