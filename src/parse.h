@@ -113,6 +113,41 @@ struct signed_start {
 
 }  // namespace detail
 
+namespace detail {
+
+// parse_short_int32 after its sign, with room for up to fifteen digits: one
+// to MaxDigits digits at `digits`, ending before `last`, and their end, else
+// nullptr. Reads sixteen bytes from `digits`. A copy of its body, so that the
+// kernels that do not use it (AVX-512, which cannot be measured here) keep
+// parse_short_int32's code as it was.
+template <int MaxDigits>
+[[nodiscard]] inline const char* parse_short_digits(const char* digits, const char* last,
+                                                    std::uint64_t negative,
+                                                    std::int32_t& value) noexcept {
+  static_assert(MaxDigits >= 1 && MaxDigits <= 15);
+  __extension__ using u128 = unsigned __int128;
+  const std::uint64_t low = load8(digits);
+  const std::uint64_t high = load8(digits + 8);
+  // Selects rather than branches: digit counts vary from number to number.
+  const int low_length = std::countr_zero(non_digits(low)) / 8;
+  const int high_length = std::countr_zero(non_digits(high)) / 8;
+  const int length = low_length < 8 ? low_length : 8 + high_length;
+  if (static_cast<unsigned>(length - 1) >= MaxDigits || digits + length >= last) return nullptr;
+
+  // Move the digits to the top of sixteen bytes: the bytes after them fall
+  // out and zeros (leading zero digits) come in. The low eight bytes are then
+  // the top eight digits of a sixteen-digit number.
+  const u128 values =
+      (u128{high} << 64 | low) ^ ((u128{0x3030303030303030U} << 64) | 0x3030303030303030U);
+  const u128 aligned = values << (8 * (16 - length));
+  const std::uint64_t magnitude = eight_digits(static_cast<std::uint64_t>(aligned)) * 100000000U +
+                                  eight_digits(static_cast<std::uint64_t>(aligned >> 64));
+  if (!apply_sign(magnitude, negative, value)) return nullptr;
+  return digits + length;
+}
+
+}  // namespace detail
+
 // The common case of parse_int32 without a loop or a data-dependent branch:
 // an optional sign and one to ten digits, ending before `last`. Returns the end
 // of the number, or nullptr for anything else (no digit, more than ten digits,

@@ -455,6 +455,49 @@ TEST_P(Kernels, PackedNumbersWithOneOtherTokenAtEveryOffset) {
   }
 }
 
+// Packed numbers of eight to ten digits (SSE4.1's own loop takes them),
+// with one other token among them at every offset of two blocks and at each
+// end of the data: the same numbers, the same error at the same place.
+TEST_P(Kernels, LongPackedNumbersWithOneOtherTokenAtEveryOffset) {
+  const kernel_entry& k = GetParam();
+  const auto packed_long = [](std::string& text, int i) {
+    static constexpr const char* numbers[] = {"+12345678",  "-2147483648", "+2147483647",
+                                              "-999999999", "+0012345678", "-10000000"};
+    text += numbers[i % 6];
+  };
+  for (const std::string other :
+       {"x", "+", "-", "-x", "--5", "+-5", "5", " 5", " +12345678", "\n-12345678\n", "+2147483648",
+        "-2147483649", "+12345678901", "-00000000000000000000001", "+1", "-12", "/", ":", "\t"}) {
+    for (std::size_t at = 2; at < 140; ++at) {
+      std::string text = "9 ";
+      for (int i = 0; text.size() < at; ++i)
+        packed_long(text, i);
+      text += other;
+      for (int i = 0; i < 40; ++i)
+        packed_long(text, i + 1);
+      text += std::string(100, ' ');
+      expect_as_one_at_a_time(k, text, "\"" + other + "\" at " + std::to_string(at));
+    }
+  }
+  // The data ends anywhere in the numbers, read in pieces: a number is only
+  // taken once its end has been seen.
+  std::string text = "12345678";
+  for (int i = 0; i < 60; ++i)
+    packed_long(text, i);
+  for (std::size_t size = 1; size <= text.size(); ++size) {
+    const std::string cut = text.substr(0, size);
+    const testing::read_all_result expected = testing::read_all(cut);
+    for (const std::size_t chunk : {SIZE_MAX, std::size_t{16}, std::size_t{7}}) {
+      memory_source source(cut, chunk);
+      reader in(source, reader::min_capacity);
+      participant_list list;
+      const auto all = static_cast<std::int64_t>(expected.values.size());
+      ASSERT_EQ(k.read_half(in, list, all + 1), expected.last) << k.name << ", " << size;
+      ASSERT_EQ(ratings_of(list), expected.values) << k.name << ", " << size;
+    }
+  }
+}
+
 // Every byte that is no space, digit or sign, in a sign's place before a
 // number's digits, in each sixteen bytes of a block: bad text, which the
 // blocks must leave to the one-at-a-time reader, and never read as a sign.
@@ -944,6 +987,97 @@ TEST_P(Kernels, ReadManyInAndOutOfStretchesTheBlocksMiss) {
       ASSERT_EQ(ratings_of(list), expected.values) << k.name << ", trial " << trial;
       if (expected.last != token_status::end_of_input) {
         ASSERT_EQ(in.quote(), expected.quote);
+      }
+    }
+  }
+}
+
+// Zero-padded numbers after a stretch of them, so that every kernel reads
+// them in its loop for padded numbers (the blocks and the runs miss them):
+// `shift` more zeros in the number before the one under test place it at
+// every offset of a block.
+std::string after_padded_numbers(std::size_t shift, const std::string& token) {
+  std::string text = "9\n";
+  for (int i = 0; i < 20; ++i)
+    text.append(i % 2 == 0 ? "-" : "").append(40, '0').append(std::to_string(1000 + i)) += '\n';
+  text.append(40 + shift, '0').append("77\n").append(token);
+  for (int i = 0; i < 20; ++i)
+    text.append("\n-").append(40, '0').append(std::to_string(i));
+  return text + std::string(100, ' ');
+}
+
+// Runs of zeros of every length around the words, 16, 32 and 64 bytes that
+// kernels pass over at once, and past a step plus the sixteen bytes of
+// digits, at every offset of a block, behind each sign, before digits in and
+// just out of the range, eleven digits, seventeen whose last sixteen are in
+// range, or none ("-0000", "+000").
+TEST_P(Kernels, ZeroRunsOfEveryLengthAtEveryOffset) {
+  const kernel_entry& k = GetParam();
+  static constexpr const char* signs[] = {"", "-", "+"};
+  static constexpr const char* digits[] = {
+      "",  "5",  "2147483647", "2147483648", "-2147483648", "12345678901", "10000000000000005",
+      "9", "100"};
+  static constexpr const char* after[] = {"\n", " ", "\r\n", "+1", "-1"};
+  for (std::size_t zeros = 0; zeros <= 100; ++zeros) {
+    for (std::size_t shift = 0; shift < 64; ++shift) {
+      const std::size_t pick = zeros + shift;
+      // A minus among the digits stands for a sign before the zeros.
+      std::string_view d = digits[pick % std::size(digits)];
+      const bool minus = d.starts_with('-');
+      if (minus) d.remove_prefix(1);
+      std::string token(minus ? "-" : signs[pick % 3]);
+      token.append(zeros, '0').append(d).append(after[shift % std::size(after)]);
+      expect_as_one_at_a_time(k, after_padded_numbers(shift, token),
+                              "\"" + token + "\", shift " + std::to_string(shift));
+    }
+  }
+}
+
+// Bad text at every place of a padded number and right after it: the same
+// error at the same place, and the same numbers before it, as the reader's.
+TEST_P(Kernels, BadTextInAndAfterZeroRuns) {
+  const kernel_entry& k = GetParam();
+  for (const std::size_t zeros :
+       std::initializer_list<std::size_t>{1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 40, 63, 64, 65, 80}) {
+    const std::string number = "-" + std::string(zeros, '0') + "2147483647";
+    for (std::size_t at = 0; at <= number.size(); ++at) {
+      for (const char bad : {'x', '-', '+', '\0', '/', ':'}) {
+        std::string token = number;
+        token.insert(at, 1, bad);
+        expect_as_one_at_a_time(k, after_padded_numbers((zeros + at) % 64, token),
+                                "\"" + token + "\"");
+      }
+    }
+  }
+}
+
+// Padded numbers whose data ends inside the zeros or right after the
+// digits, in pieces that end anywhere, in buffers as small as they come: a
+// number is only taken once its end has been seen.
+TEST_P(Kernels, DataEndsInsideZeroRuns) {
+  const kernel_entry& k = GetParam();
+  for (std::size_t zeros = 1; zeros <= 70; ++zeros) {
+    for (const char* tail : {"", "12", "-", "-0"}) {
+      std::string text = "9\n";
+      for (int i = 0; i < 40; ++i)
+        text.append(i % 3 == 0 ? "-" : "").append(zeros, '0').append(std::to_string(i)) += '\n';
+      text.append(tail).append(zeros, '0');
+      if (zeros % 2 == 0) text += "12";
+      const testing::read_all_result expected = testing::read_all(text);
+      const auto all = static_cast<std::int64_t>(expected.values.size());
+      for (const std::size_t chunk : {SIZE_MAX, std::size_t{64}, std::size_t{37}, zeros + 3}) {
+        for (const std::size_t capacity : {reader::min_capacity, std::size_t{4096}}) {
+          memory_source source(text, chunk);
+          reader in(source, capacity);
+          participant_list list;
+          const std::string where = std::to_string(zeros) + " zeros, tail \"" + tail +
+                                    "\", chunk " + std::to_string(chunk);
+          ASSERT_EQ(k.read_half(in, list, all + 1), expected.last) << k.name << ", " << where;
+          ASSERT_EQ(ratings_of(list), expected.values) << k.name << ", " << where;
+          if (expected.last != token_status::end_of_input) {
+            ASSERT_EQ(in.quote(), expected.quote) << k.name << ", " << where;
+          }
+        }
       }
     }
   }

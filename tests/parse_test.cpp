@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <tuple>
 
@@ -106,6 +107,41 @@ TEST(Parse, RunsOfLeadingZeros) {
         EXPECT_EQ(r.ptr, block.get() + text.size() - tail) << text;
       }
     }
+  }
+}
+
+// The short parser's body after the sign with room for fifteen digits, as
+// the portable kernel's padded loop uses it after the zeros: leading zeros
+// count as digits, the range decides, and digits that reach `last` or a
+// sixteenth digit leave the number to parse_int32.
+TEST(Parse, ShortDigitsUpToFifteen) {
+  struct digits_case {
+    const char* text;  // the digits, then what follows them
+    std::size_t size;  // where `last` is
+    std::uint64_t negative;
+    bool taken;
+    std::int32_t value;
+  };
+  for (const digits_case& c :
+       {digits_case{"000000000000007 ", 16, 0, true, 7},
+        digits_case{"0000000000000007 ", 17, 0, false, 0},
+        digits_case{"002147483647\n", 13, 0, true, 2147483647},
+        digits_case{"002147483648\n", 13, 1, true, -2147483647 - 1},
+        digits_case{"002147483648\n", 13, 0, false, 0},
+        digits_case{"000000000002147483649+", 22, 1, false, 0},
+        digits_case{"12345678901 ", 12, 0, false, 0}, digits_case{"0-", 2, 1, true, 0},
+        digits_case{"99x", 3, 1, true, -99}, digits_case{"000000012", 9, 0, false, 0},
+        digits_case{" 5", 2, 0, false, 0}}) {
+    std::string text = c.text;
+    text.append(short_parse_overread, '7');
+    std::int32_t value = 12345;
+    const char* end =
+        detail::parse_short_digits<15>(text.data(), text.data() + c.size, c.negative, value);
+    ASSERT_EQ(end != nullptr, c.taken) << c.text;
+    if (!c.taken) continue;
+    EXPECT_EQ(value, c.value) << c.text;
+    EXPECT_EQ(end, text.data() + std::string_view(c.text).find_first_not_of("0123456789"))
+        << c.text;
   }
 }
 

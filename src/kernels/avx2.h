@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "kernels/generic/block_masks.h"
+#include "kernels/generic/padded_numbers.h"
 #include "kernels/kernel.h"
 #include "kernels/sse41.h"
 
@@ -116,6 +117,51 @@ struct avx2_kernel {
   [[gnu::target(RUNNER_UP_AVX2_TARGET)]] [[nodiscard]] static const char* parse_padded(
       const char* first, const char* last, std::int32_t& value) noexcept {
     return sse41_kernel::parse_padded(first, last, value);
+  }
+
+  // Zero-padded numbers one after another (see padded_numbers.h), for text
+  // that the blocks miss.
+  [[gnu::target(RUNNER_UP_AVX2_TARGET)]] static padded_read read_padded(
+      const char* taken, const char* end, std::int64_t most, std::int32_t* out) noexcept {
+    return read_padded_numbers<avx2_kernel>(taken, end, most, out);
+  }
+
+  // Zeros, then one to fifteen digits, ending before `last`, as a signed
+  // value: the end from masks of the 64 bytes at p, so that the next number
+  // waits for no second load, and the value from the sixteen bytes that end
+  // there, which hold every digit after the zeros.
+  [[gnu::target(RUNNER_UP_AVX2_TARGET)]] [[nodiscard]] static const char* number_after_sign(
+      const char* p, const char* last, std::uint64_t /*negative*/, unsigned char lead,
+      std::int32_t& value) noexcept {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const __m256i zero = _mm256_set1_epi8('0');
+    // tzcnt of the complements: 64 where all are set, with no test for it.
+    const std::size_t length = _tzcnt_u64(~join(bits(digit_bytes(low)), bits(digit_bytes(high))));
+    const std::size_t zeros =
+        _tzcnt_u64(~join(bits(_mm256_cmpeq_epi8(low, zero)), bits(_mm256_cmpeq_epi8(high, zero))));
+    // No digit, or digits that fill the 64 bytes; more than fifteen after the zeros.
+    if (length - 1 >= 63 || length - zeros > 15 || p + length >= last) return nullptr;
+    // A row of detail::signed_keep clears the bytes before the digits and
+    // gives the digits the sign, so that every step after runs signed.
+    const __m128i digits = _mm_sign_epi8(
+        _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + length - 16)),
+                     _mm256_castsi256_si128(zero)),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(detail::signed_keep.keep.data() + length +
+                                                         detail::signed_keep.sign_row[lead])));
+    const __m128i fours = _mm_madd_epi16(_mm_maddubs_epi16(_mm_set1_epi16(0x010A), digits),
+                                         _mm_set1_epi32(0x00010064));
+    const auto halves = _mm_cvtsi128_si64(
+        _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(0x00012710)));
+    // The top eight digits in the low half, the low eight in the high one.
+    const std::int64_t signed_value =
+        std::int64_t{static_cast<std::int32_t>(halves)} * 100000000 + (halves >> 32);
+    // In range exactly when adding 2^31 leaves the high half clear.
+    if ((static_cast<std::uint64_t>(signed_value) + (std::uint64_t{1} << 31)) >> 32 != 0) {
+      return nullptr;
+    }
+    value = static_cast<std::int32_t>(signed_value);
+    return p + length;
   }
 
   [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] [[nodiscard]] static std::uint32_t

@@ -2,12 +2,14 @@
 // scanned with a kernel's masks and parsers (see kernels/kernel.h).
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <new>
 
 #include "kernels/generic/block_masks.h"
+#include "kernels/generic/padded_numbers.h"
 #include "kernels/generic/sink.h"
 #include "kernels/kernel.h"
 #include "parse.h"
@@ -45,6 +47,14 @@ struct block_scan {
         if constexpr (!Kernel::blocks) {
           std::int64_t single = Kernel::read_runs(in.pos_, in.end_, count, sink);
           if (single > count) single = count;
+          if constexpr (requires { Kernel::read_padded(in.pos_, in.end_, count, nullptr); }) {
+            if (const token_status status =
+                    read_singly_until<Kernel>(in, count, count - single, sink);
+                status != token_status::ok) {
+              return status;
+            }
+            continue;
+          }
           count -= single;
           for (; single > 0; --single) {
             std::int32_t value = 0;
@@ -109,7 +119,8 @@ struct block_scan {
   // One number at a time while count is above `until`, as the portable
   // kernel reads: out of line, so that its calls for numbers out of the common
   // run (long runs of zeros) save no registers of the block loop, with the
-  // values held here and handed over in batches.
+  // values held here and handed over in batches. A kernel's read_padded
+  // takes what it can, and the reader one number where it stops.
   template <class Kernel, class Sink>
   [[gnu::noinline]] static token_status read_singly_until(reader& in, std::int64_t& count,
                                                           std::int64_t until, Sink& sink) {
@@ -120,8 +131,19 @@ struct block_scan {
     while (left > until && status == token_status::ok) {
       int held = 0;
       try {
-        for (; held < batch && left > until; ++held, --left) {
+        while (held < batch && left > until) {
+          if constexpr (requires { Kernel::read_padded(in.pos_, in.end_, left, pending); }) {
+            const std::int64_t most = std::min<std::int64_t>(batch - held, left - until);
+            const padded_read read = Kernel::read_padded(in.pos_, in.end_, most, pending + held);
+            in.pos_ += read.taken - in.pos_;
+            const auto took = static_cast<int>(read.out - (pending + held));
+            held += took;
+            left -= took;
+            if (took == most) continue;
+          }
           if ((status = next_number<Kernel>(in, pending[held])) != token_status::ok) break;
+          ++held;
+          --left;
         }
       } catch (const std::bad_alloc&) {
         // The values held here were read too.
