@@ -235,7 +235,10 @@ inline constexpr std::uint16_t crlf_bytes =
 // digits, out of range, or digits that reach `end`. Out of line, so that its
 // loop has the registers to itself, and on a cache line's start, so that its
 // loop's place does not move with the code around it (int32 text took 1.05x
-// the time, at the same instructions, when it moved). Reads from
+// the time, at the same instructions, when it moved). With GCC 12 its loop
+// starts 17 bytes into the line (21 with -fcf-protection's endbr64); 4 bytes
+// later, or a shorter start, int32 text took 1.06x the time, so an edit here
+// needs timing (bench/runs/2027-01-04-placement.md). Reads from
 // short_runs_reach_back bytes before a number to sixteen after its start.
 template <between_runs Between, line_ends LineEnds = line_ends::any>
 [[gnu::noinline, gnu::aligned(64)]] inline numbers_read read_numbers(const char* taken,
