@@ -92,19 +92,30 @@ concept has_parse_padded = K::with_parse_padded && parse_padded_hook<K>;
 template <class K>
 concept has_parse_spaced_block = K::with_parse_spaced_block && parse_spaced_block_hook<K>;
 
-// Every flag present and true exactly where its hook is; parse_spaced_block
-// only in a kernel that reads whole blocks, where the block scan asks for it.
+// Each flag true exactly where its hook is; parse_spaced_block only in a
+// kernel that reads whole blocks, where the block scan asks for it.
 template <class K>
-concept hooks_claimed = requires {
+concept read_runs_claimed = K::with_read_runs == read_runs_hook<K>;
+template <class K>
+concept read_padded_claimed = K::with_read_padded == read_padded_hook<K>;
+template <class K>
+concept parse_padded_claimed = K::with_parse_padded == parse_padded_hook<K>;
+template <class K>
+concept parse_spaced_block_claimed = K::with_parse_spaced_block == parse_spaced_block_hook<K>;
+template <class K>
+concept parse_spaced_block_read = !K::with_parse_spaced_block || (K::blocks && K::whole_blocks);
+
+template <class K>
+concept hook_flags = requires {
   { K::with_read_runs } -> std::convertible_to<bool>;
   { K::with_read_padded } -> std::convertible_to<bool>;
   { K::with_parse_padded } -> std::convertible_to<bool>;
   { K::with_parse_spaced_block } -> std::convertible_to<bool>;
-}
-&&K::with_read_runs == read_runs_hook<K>&& K::with_read_padded ==
-        read_padded_hook<K>&& K::with_parse_padded ==
-        parse_padded_hook<K>&& K::with_parse_spaced_block == parse_spaced_block_hook<K> &&
-    (!K::with_parse_spaced_block || (K::blocks && K::whole_blocks));
+};
+
+template <class K>
+concept hooks_claimed = hook_flags<K> && read_runs_claimed<K> && read_padded_claimed<K> &&
+    parse_padded_claimed<K> && parse_spaced_block_claimed<K> && parse_spaced_block_read<K>;
 
 // What a kernel supplies to the block reader: a parser for one number, and,
 // if it reads 64-byte blocks, a mask of a block's spaces. One that parses

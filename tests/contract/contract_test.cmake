@@ -5,10 +5,10 @@
 # FAULT:the concept whose failure names it, - where it must compile
 set(cases
   none:-
-  misspelt_hook:hooks_claimed
-  unclaimed_hook:hooks_claimed
-  spaced_without_whole_blocks:hooks_claimed
-  unclaimed_sink_hook:sink_pieces)
+  misspelt_hook:read_runs_claimed
+  unclaimed_hook:read_runs_claimed
+  spaced_without_whole_blocks:parse_spaced_block_read
+  unclaimed_sink_hook:many_claimed)
 foreach(c IN LISTS cases)
   string(REPLACE ":" ";" c "${c}")
   list(GET c 0 fault)
