@@ -50,14 +50,11 @@ template <class S>
 concept parses_in_place = claims_in_place<S> && in_place_hook<S>;
 
 template <class S>
-concept many_claimed = claims_many<S>
-== many_hook<S>;
+concept many_claimed = (claims_many<S> == many_hook<S>);
 template <class S>
-concept set_aside_claimed = claims_set_aside<S>
-== set_aside_hook<S>;
+concept set_aside_claimed = (claims_set_aside<S> == set_aside_hook<S>);
 template <class S>
-concept in_place_claimed = claims_in_place<S>
-== in_place_hook<S>;
+concept in_place_claimed = (claims_in_place<S> == in_place_hook<S>);
 template <class S>
 concept sink_pieces = many_claimed<S> && set_aside_claimed<S> && in_place_claimed<S>;
 
