@@ -1229,8 +1229,10 @@ TEST(KernelDispatch, ChoosesTheKernelExpectedOnThisProcessor) {
   const auto named = std::find_if(kernels.begin(), kernels.end(),
                                   [&](const kernel_entry& k) { return k.name == expected; });
   ASSERT_NE(named, kernels.end()) << "no kernel named " << expected;
-  for (auto k = kernels.begin(); k != kernels.end(); ++k)
-    EXPECT_EQ(k->supported(), k <= named) << k->name;
+  // Rows that dispatch may not choose stand anywhere in the table.
+  for (auto k = kernels.begin(); k != kernels.end(); ++k) {
+    if (k->dispatchable) EXPECT_EQ(k->supported(), k <= named) << k->name;
+  }
   // The program reads with it.
   memory_source source("1 5 6\n");
   const kernel_verdict v = read_tournament(source);
