@@ -1231,7 +1231,9 @@ TEST(KernelDispatch, ChoosesTheKernelExpectedOnThisProcessor) {
   ASSERT_NE(named, kernels.end()) << "no kernel named " << expected;
   // Rows that dispatch may not choose stand anywhere in the table.
   for (auto k = kernels.begin(); k != kernels.end(); ++k) {
-    if (k->dispatchable) EXPECT_EQ(k->supported(), k <= named) << k->name;
+    if (k->dispatchable) {
+      EXPECT_EQ(k->supported(), k <= named) << k->name;
+    }
   }
   // The program reads with it.
   memory_source source("1 5 6\n");
