@@ -1154,13 +1154,57 @@ TEST(KernelDispatch, TheKernelAskedForRuns) {
     EXPECT_EQ(v.message, "");
     EXPECT_EQ(v.used, k.supported() ? k.kind : kernel::scalar) << k.name;
   }
-  // Unasked, the program reads with the last kernel of the table that the processor has.
+  // Unasked, the program reads with the last kernel of the table that the
+  // processor has and that dispatch may choose.
   kernel fastest = kernel::scalar;
   for (const kernel_entry& k : all_kernels()) {
-    if (k.supported()) fastest = k.kind;
+    if (k.supported() && k.dispatchable) fastest = k.kind;
   }
   memory_source source(text);
   EXPECT_EQ(read_tournament(source).used, fastest);
+}
+
+// Dispatch passes over a row that it may not choose, or that the processor
+// does not run, however late in the table; the first row where none is left.
+TEST(KernelDispatch, ChoosesOnlyRowsThatLetIt) {
+  constexpr auto runs = []() noexcept { return true; };
+  constexpr auto lacks = []() noexcept { return false; };
+  auto row = [&](kernel kind, bool supported, bool dispatchable) {
+    kernel_entry e = all_kernels()[0];
+    e.kind = kind;
+    e.supported = supported ? +runs : +lacks;
+    e.dispatchable = dispatchable;
+    return e;
+  };
+  struct dispatch_case {
+    const char* what;
+    std::vector<kernel_entry> rows;
+    kernel chosen;
+  };
+  const std::vector<dispatch_case> cases = {
+      {"all may be chosen",
+       {row(kernel::scalar, true, true), row(kernel::sse41, true, true),
+        row(kernel::avx2, true, true)},
+       kernel::avx2},
+      {"the last may not",
+       {row(kernel::scalar, true, true), row(kernel::sse41, true, true),
+        row(kernel::avx2, true, false)},
+       kernel::sse41},
+      {"one between may not",
+       {row(kernel::scalar, true, true), row(kernel::sse41, true, false),
+        row(kernel::avx2, false, true)},
+       kernel::scalar},
+      {"the last is not run",
+       {row(kernel::scalar, true, true), row(kernel::sse41, true, true),
+        row(kernel::avx2, false, true)},
+       kernel::sse41},
+      {"none may be chosen",
+       {row(kernel::avx512, true, false), row(kernel::avx2, true, false)},
+       kernel::avx512},
+  };
+  for (const dispatch_case& c : cases) {
+    EXPECT_EQ(dispatch_among(c.rows).kind, c.chosen) << c.what;
+  }
 }
 
 // Dispatch on a processor named from outside: RUNNER_UP_EXPECT_KERNEL, set
@@ -1185,8 +1229,12 @@ TEST(KernelDispatch, ChoosesTheKernelExpectedOnThisProcessor) {
   const auto named = std::find_if(kernels.begin(), kernels.end(),
                                   [&](const kernel_entry& k) { return k.name == expected; });
   ASSERT_NE(named, kernels.end()) << "no kernel named " << expected;
-  for (auto k = kernels.begin(); k != kernels.end(); ++k)
-    EXPECT_EQ(k->supported(), k <= named) << k->name;
+  // Rows that dispatch may not choose stand anywhere in the table.
+  for (auto k = kernels.begin(); k != kernels.end(); ++k) {
+    if (k->dispatchable) {
+      EXPECT_EQ(k->supported(), k <= named) << k->name;
+    }
+  }
   // The program reads with it.
   memory_source source("1 5 6\n");
   const kernel_verdict v = read_tournament(source);

@@ -416,6 +416,7 @@ TEST(ShortRuns, RunsGoOnOverOtherSpacesAtEveryPhase) {
 
 // A sink that notes how its values come: in batches from the runs, or one by one.
 struct counting_sink {
+  static constexpr bool with_many = true;
   std::vector<std::int32_t> values;
   std::int64_t batched = 0;
   void operator()(std::int32_t v) { values.push_back(v); }

@@ -104,6 +104,11 @@ struct avx2_kernel {
   static constexpr std::string_view name = "avx2";
   static constexpr bool blocks = true;
   static constexpr bool whole_blocks = true;
+  // The hooks it supplies (see kernel.h).
+  static constexpr bool with_read_runs = false;
+  static constexpr bool with_read_padded = true;
+  static constexpr bool with_parse_padded = true;
+  static constexpr bool with_parse_spaced_block = false;
   // parse_block reads 16 bytes before the block and 80 from its start, all
   // of them data.
   static constexpr std::ptrdiff_t block_reach = 80;
@@ -536,6 +541,7 @@ struct avx2_kernel {
            __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
   }
 };
+static_assert(kernel_pieces<avx2_kernel>);
 
 }  // namespace runner_up
 

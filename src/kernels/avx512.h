@@ -59,6 +59,11 @@ struct avx512_kernel {
   static constexpr std::string_view name = "avx512";
   static constexpr bool blocks = true;
   static constexpr bool whole_blocks = true;
+  // The hooks it supplies (see kernel.h).
+  static constexpr bool with_read_runs = false;
+  static constexpr bool with_read_padded = false;
+  static constexpr bool with_parse_padded = true;
+  static constexpr bool with_parse_spaced_block = true;
   // parse_block reads 16 bytes before the block and 64 after it, and needs
   // the 16 after it to be data.
   static constexpr std::ptrdiff_t block_reach = 80;
@@ -306,6 +311,7 @@ struct avx512_kernel {
            __builtin_cpu_supports("sse4.1");
   }
 };
+static_assert(kernel_pieces<avx512_kernel>);
 
 }  // namespace runner_up
 

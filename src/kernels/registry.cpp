@@ -11,17 +11,30 @@ namespace runner_up {
 
 namespace {
 
+// Whether dispatch may choose a row's kernel.
+enum class dispatch : bool { never, may_choose };
+
 template <kernel_pieces Kernel>
-constexpr kernel_entry entry_of(kernel kind, decltype(kernel_entry::read_half) read_half) {
-  kernel_entry entry{kind,    Kernel::name, Kernel::supported, read_half, Kernel::parse,
-                     nullptr, nullptr,      nullptr,           0,         nullptr};
-  if constexpr (requires { Kernel::parse_padded; }) entry.parse_padded = Kernel::parse_padded;
+constexpr kernel_entry entry_of(kernel kind, decltype(kernel_entry::read_half) read_half,
+                                dispatch choice) {
+  kernel_entry entry{kind,
+                     Kernel::name,
+                     Kernel::supported,
+                     choice == dispatch::may_choose,
+                     read_half,
+                     Kernel::parse,
+                     nullptr,
+                     nullptr,
+                     nullptr,
+                     0,
+                     nullptr};
+  if constexpr (has_parse_padded<Kernel>) entry.parse_padded = Kernel::parse_padded;
   if constexpr (Kernel::blocks) {
     entry.spaces = Kernel::spaces;
     if constexpr (Kernel::whole_blocks) {
       entry.parse_block = Kernel::parse_block;
       entry.block_reads = Kernel::block_reads;
-      if constexpr (requires { Kernel::parse_spaced_block; }) {
+      if constexpr (has_parse_spaced_block<Kernel>) {
         entry.parse_spaced_block = Kernel::parse_spaced_block;
       }
     }
@@ -29,14 +42,14 @@ constexpr kernel_entry entry_of(kernel kind, decltype(kernel_entry::read_half) r
   return entry;
 }
 
-// A row for each kernel, the fastest last: its header and its read loop's
-// file (kernels/NAME.h, kernels/NAME.cpp) are all the rest a kernel needs.
+// A row for each kernel, the fastest last, and whether dispatch may choose
+// it (see HACKING.md, "Adding a kernel", for the rest a kernel needs).
 constexpr std::array table = {
-    entry_of<scalar_kernel>(kernel::scalar, read_half_scalar),
+    entry_of<scalar_kernel>(kernel::scalar, read_half_scalar, dispatch::may_choose),
 #ifdef RUNNER_UP_X86_64_KERNELS
-    entry_of<sse41_kernel>(kernel::sse41, read_half_sse41),
-    entry_of<avx2_kernel>(kernel::avx2, read_half_avx2),
-    entry_of<avx512_kernel>(kernel::avx512, read_half_avx512),
+    entry_of<sse41_kernel>(kernel::sse41, read_half_sse41, dispatch::may_choose),
+    entry_of<avx2_kernel>(kernel::avx2, read_half_avx2, dispatch::may_choose),
+    entry_of<avx512_kernel>(kernel::avx512, read_half_avx512, dispatch::may_choose),
 #endif
 };
 
@@ -60,8 +73,16 @@ const kernel_entry& kernel_for(kernel k) noexcept {
   return table[0];
 }
 
+const kernel_entry& dispatch_among(std::span<const kernel_entry> rows) noexcept {
+  const kernel_entry* chosen = rows.data();
+  for (const kernel_entry& k : rows) {
+    if (k.dispatchable && k.supported()) chosen = &k;
+  }
+  return *chosen;
+}
+
 kernel best_kernel() noexcept {
-  return available_kernels().fastest().kind;
+  return dispatch_among(table).kind;
 }
 
 }  // namespace runner_up

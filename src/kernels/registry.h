@@ -16,6 +16,9 @@ struct kernel_entry {
   kernel kind;
   std::string_view name;
   bool (*supported)() noexcept;
+  // Whether dispatch may choose it where the processor runs it: a kernel
+  // that only tests or runner-up-with ask for by name has false.
+  bool dispatchable;
   // One of read_loops.h.
   token_status (*read_half)(reader& in, participant_list& list, std::int64_t count);
   // The kernel's pieces, so that tests can hold them against each other;
@@ -43,7 +46,6 @@ class kernel_set {
   kernel_set() noexcept;
   [[nodiscard]] const kernel_entry* const* begin() const noexcept { return entries_; }
   [[nodiscard]] const kernel_entry* const* end() const noexcept { return entries_ + count_; }
-  [[nodiscard]] const kernel_entry& fastest() const noexcept { return *entries_[count_ - 1]; }
 
  private:
   static constexpr std::size_t capacity = 8;
@@ -54,6 +56,10 @@ class kernel_set {
 [[nodiscard]] inline kernel_set available_kernels() noexcept {
   return {};
 }
+
+// What dispatch chooses among rows in the table's order: the last that the
+// processor runs and that dispatch may choose, else the first.
+[[nodiscard]] const kernel_entry& dispatch_among(std::span<const kernel_entry> rows) noexcept;
 
 // The entry of a kernel; a kernel that this processor lacks gives the
 // portable one.

@@ -9,6 +9,7 @@
 
 #include "kernels/generic/padded_numbers.h"
 #include "kernels/generic/short_runs.h"
+#include "kernels/kernel.h"
 #include "parse.h"
 
 namespace runner_up {
@@ -17,6 +18,11 @@ namespace runner_up {
 struct scalar_kernel {
   static constexpr std::string_view name = "scalar";
   static constexpr bool blocks = false;
+  // The hooks it supplies (see kernel.h).
+  static constexpr bool with_read_runs = true;
+  static constexpr bool with_read_padded = true;
+  static constexpr bool with_parse_padded = false;
+  static constexpr bool with_parse_spaced_block = false;
   [[nodiscard]] static const char* parse(const char* first, const char* last,
                                          std::int32_t& value) noexcept {
     return parse_short_int32(first, last, value);
@@ -51,5 +57,6 @@ struct scalar_kernel {
   }
   [[nodiscard]] static bool supported() noexcept { return true; }
 };
+static_assert(kernel_pieces<scalar_kernel>);
 
 }  // namespace runner_up

@@ -12,6 +12,7 @@
 
 #include "kernels/generic/padded_numbers.h"
 #include "kernels/generic/short_runs.h"
+#include "kernels/kernel.h"
 #include "parse.h"
 
 namespace runner_up {
@@ -42,6 +43,11 @@ struct sse41_kernel {
   static constexpr std::string_view name = "sse4.1";
   static constexpr bool blocks = true;
   static constexpr bool whole_blocks = false;
+  // The hooks it supplies (see kernel.h).
+  static constexpr bool with_read_runs = true;
+  static constexpr bool with_read_padded = false;
+  static constexpr bool with_parse_padded = true;
+  static constexpr bool with_parse_spaced_block = false;
 
   // The same contract and results as parse_short_int32.
   [[gnu::target("sse4.1")]] [[nodiscard]] static const char* parse(const char* first,
@@ -249,6 +255,7 @@ struct sse41_kernel {
 
   [[nodiscard]] static bool supported() noexcept { return __builtin_cpu_supports("sse4.1") != 0; }
 };
+static_assert(kernel_pieces<sse41_kernel>);
 
 }  // namespace runner_up
 

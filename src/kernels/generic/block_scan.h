@@ -40,14 +40,14 @@ struct block_scan {
     // parse_spaced_block.
     [[maybe_unused]] bool packed = false;
     while (count > 0) {
-      if constexpr (requires { Kernel::read_runs(in.pos_, in.end_, count, sink); }) {
+      if constexpr (has_read_runs<Kernel>) {
         // A kernel's runs of short numbers. Without blocks, then as many one
         // at a time as it asks for before it looks for a run again; with
         // them, the blocks take what the runs leave.
         if constexpr (!Kernel::blocks) {
           std::int64_t single = Kernel::read_runs(in.pos_, in.end_, count, sink);
           if (single > count) single = count;
-          if constexpr (requires { Kernel::read_padded(in.pos_, in.end_, count, nullptr); }) {
+          if constexpr (has_read_padded<Kernel>) {
             if (const token_status status =
                     read_singly_until<Kernel>(in, count, count - single, sink);
                 status != token_status::ok) {
@@ -72,7 +72,7 @@ struct block_scan {
         if (in.end_ - in.pos_ > block_size) {
           const std::int64_t before = count;
           if constexpr (Kernel::whole_blocks) {
-            if constexpr (requires { Kernel::parse_spaced_block(in.pos_, 0, nullptr); }) {
+            if constexpr (has_parse_spaced_block<Kernel>) {
               // Spaced text in the smaller loop of the two, until a block
               // needs the other.
               if (!packed) count = read_whole_blocks<Kernel, true>(in, count, sink, packed);
@@ -132,7 +132,7 @@ struct block_scan {
       int held = 0;
       try {
         while (held < batch && left > until) {
-          if constexpr (requires { Kernel::read_padded(in.pos_, in.end_, left, pending); }) {
+          if constexpr (has_read_padded<Kernel>) {
             const std::int64_t most = std::min<std::int64_t>(batch - held, left - until);
             const padded_read read = Kernel::read_padded(in.pos_, in.end_, most, pending + held);
             in.pos_ += read.taken - in.pos_;
@@ -147,7 +147,7 @@ struct block_scan {
         }
       } catch (const std::bad_alloc&) {
         // The values held here were read too.
-        if constexpr (requires { sink.set_aside(std::size_t{}); }) {
+        if constexpr (sets_aside<Sink>) {
           sink.set_aside(static_cast<std::size_t>(held));
         }
         throw;
@@ -163,7 +163,7 @@ struct block_scan {
   // no further than 64 bytes past it.
   template <class Kernel>
   [[gnu::always_inline]] static token_status next_number(reader& in, std::int32_t& value) {
-    if constexpr (requires { Kernel::parse_padded(in.pos_, in.end_, value); }) {
+    if constexpr (has_parse_padded<Kernel>) {
       static_assert(reader::padding >= 64);
       return in.next(value, Kernel::parse_padded);
     } else {
@@ -320,7 +320,7 @@ struct block_scan {
   template <class Sink>
   [[gnu::always_inline]] static std::int32_t* batch_room(Sink& sink, std::int32_t* pending,
                                                          std::size_t reach) {
-    if constexpr (requires { sink.room_in_place(reach); }) {
+    if constexpr (parses_in_place<Sink>) {
       if (std::int32_t* const room = sink.room_in_place(reach)) return room;
     }
     return pending;
@@ -331,7 +331,7 @@ struct block_scan {
   template <class Sink>
   [[gnu::always_inline]] static void deliver_batch(Sink& sink, const std::int32_t* values,
                                                    const std::int32_t* pending, int count) {
-    if constexpr (requires { sink.appended_in_place(values, count); }) {
+    if constexpr (parses_in_place<Sink>) {
       if (values != pending) {
         sink.appended_in_place(values, count);
         return;

@@ -16,6 +16,11 @@ namespace runner_up {
 // that decision each time.
 class list_appender {
  public:
+  // The hooks it supplies (see sink.h).
+  static constexpr bool with_many = true;
+  static constexpr bool with_set_aside = true;
+  static constexpr bool with_in_place = true;
+
   explicit list_appender(participant_list& list) noexcept : list_(list) {}
   list_appender(const list_appender&) = delete;
   list_appender& operator=(const list_appender&) = delete;
@@ -65,5 +70,6 @@ class list_appender {
   std::size_t count_ = 0;
   std::size_t aside_ = 0;
 };
+static_assert(sink_pieces<list_appender>);
 
 }  // namespace runner_up

@@ -8,16 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kernels/kernel.h"
 #include "parse.h"
 
 namespace runner_up {
-
-// Where read_padded_numbers stopped: the end of the last number taken, and
-// the end of the values written.
-struct padded_read {
-  const char* taken;
-  std::int32_t* out;
-};
 
 // Takes at most `most` numbers from `taken` (the start of the data or the end
 // of a number) on, each behind any spaces and an optional sign, and stops
