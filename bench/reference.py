@@ -132,7 +132,7 @@ def main():
     head = git("rev-parse", "--short=12", "HEAD")
     dirty = " with changes" if git("status", "--porcelain", "--untracked-files=no") else ""
     print(f"reference {args.reference} ({commit[:12]}) against the work tree ({head}{dirty}, "
-          f"{args.build}); {timing.processor()[0]}; pinned to CPU {cpu} (as taskset -c {cpu}); "
+          f"{os.path.relpath(args.build, ROOT)}); {timing.processor()[0]}; pinned to CPU {cpu} (as taskset -c {cpu}); "
           f"n = {args.n}, {args.rounds} alternated rounds a row")
     print(f"{'values':<13} {'layout':<7} {'kernel':<7} {'old s':>8} {'new s':>8} "
           f"{'new/old':>8} {'min-max':>12}")
