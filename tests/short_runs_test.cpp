@@ -105,9 +105,9 @@ TEST_P(ShortRunsTable, TakeWhatTheReaderReads) {
   std::vector<std::int32_t> got;
   std::int64_t count = c.count;
   auto sink = [&got](std::int32_t v) { got.push_back(v); };
-  const std::int64_t again = c.packed_only
-                                 ? read_short_runs<between_runs::packed_only>(pos, end, count, sink)
-                                 : read_short_runs(pos, end, count, sink);
+  const std::int64_t again =
+      c.packed_only ? read_short_runs<between_runs::packed_only>(pos, end, count, sink)
+                    : read_short_runs<between_runs::every_number>(pos, end, count, sink);
 
   ASSERT_EQ(static_cast<std::int64_t>(got.size()), c.expected);
   EXPECT_EQ(count, c.count - c.expected);
@@ -261,7 +261,7 @@ runs_result runs_of(const std::string& text, between_runs between) {
   if (between == between_runs::packed_only) {
     read_short_runs<between_runs::packed_only>(pos, end, count, sink);
   } else {
-    read_short_runs(pos, end, count, sink);
+    read_short_runs<between_runs::every_number>(pos, end, count, sink);
   }
   r.stop = static_cast<std::size_t>(pos - buffer.data()) - front;
   return r;

@@ -143,7 +143,7 @@ struct avx512_kernel {
   // parse_block from the block's masks; digits_and_spaces: whether the block
   // holds nothing else; spaced: whether its starts are those after spaces
   // alone (parse_spaced_block).
-  template <bool digits_and_spaces, bool spaced = false>
+  template <bool digits_and_spaces, bool spaced>
   [[gnu::target(RUNNER_UP_AVX512_TARGET), gnu::always_inline]] [[nodiscard]] static block_numbers
   parse_masked(const char* block, __m512i here, const block_masks& masks,
                std::int32_t* values) noexcept {

@@ -32,7 +32,7 @@ struct scalar_kernel {
   template <class Sink>
   [[gnu::always_inline]] static std::int64_t read_runs(char*& pos, const char* end,
                                                        std::int64_t& count, Sink& sink) {
-    return read_short_runs(pos, end, count, sink);
+    return read_short_runs<between_runs::every_number>(pos, end, count, sink);
   }
   // Zero-padded numbers one after another (see padded_numbers.h), for text
   // that the runs leave: the zeros a word at a time.

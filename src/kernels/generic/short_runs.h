@@ -240,7 +240,7 @@ inline constexpr std::uint16_t crlf_bytes =
 // later, or a shorter start, int32 text took 1.06x the time, so an edit here
 // needs timing (bench/runs/2027-01-04-placement.md). Reads from
 // short_runs_reach_back bytes before a number to sixteen after its start.
-template <between_runs Between, line_ends LineEnds = line_ends::any>
+template <between_runs Between, line_ends LineEnds>
 [[gnu::noinline, gnu::aligned(64)]] inline numbers_read read_numbers(const char* taken,
                                                                      const char* end,
                                                                      std::int64_t most,
@@ -310,7 +310,7 @@ template <between_runs Between, line_ends LineEnds = line_ends::any>
 // many numbers (turns, with blocks) the caller should let pass before it
 // calls again: short_run_retry if it took none, or only a run too short to
 // pay, where the data showed enough to tell; else 1.
-template <between_runs Between = between_runs::every_number, class Sink>
+template <between_runs Between, class Sink>
 [[gnu::always_inline]] inline std::int64_t read_short_runs(char*& pos, const char* end,
                                                            std::int64_t& count, Sink& sink) {
   constexpr int batch = static_cast<int>(append_batch);
@@ -337,7 +337,7 @@ template <between_runs Between = between_runs::every_number, class Sink>
           Between == between_runs::every_number && taken[0] == '\r' && taken[1] == '\n';
       const detail::numbers_read read =
           crlf ? detail::read_numbers<Between, detail::line_ends::crlf>(taken, end, most, out)
-               : detail::read_numbers<Between>(taken, end, most, out);
+               : detail::read_numbers<Between, detail::line_ends::any>(taken, end, most, out);
       taken = read.taken;
       out = read.out;
       count -= out - before;
