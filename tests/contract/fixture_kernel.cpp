@@ -36,7 +36,7 @@ struct fixture_kernel {
 #else
   static std::int64_t read_runs(char*& pos, const char* end, std::int64_t& count, Sink& sink) {
 #endif
-    return read_short_runs(pos, end, count, sink);
+    return read_short_runs<between_runs::every_number>(pos, end, count, sink);
   }
 #if FAULT_IS(spaced_without_whole_blocks)
   static block_numbers parse_spaced_block(const char*, std::uint64_t, std::int32_t*) noexcept {
