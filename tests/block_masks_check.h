@@ -180,7 +180,7 @@ inline std::string compare_block(std::string_view b, bool after_end, std::uint64
   } else if (want.count == 0) {
     const block_numbers none = m.none();
     if (none.count != 0 || none.ends != 0 || none.last_end != 0 ||
-        none.after_space != want.last_space_bit) {
+        none.after_end != want.last_space_bit) {
       wrong = "none";
     }
   } else if (std::popcount(m.starts) != want.count) {

@@ -589,8 +589,8 @@ std::string packed_numbers(std::mt19937& rng, std::vector<placed_number>& number
       if (!lone_digits && percent(rng) < 50) value /= std::int64_t{1} << (percent(rng) % 31);
       if (!lone_digits && percent(rng) < 5) value = percent(rng) % 2 == 0 ? INT32_MIN : INT32_MAX;
       const std::size_t start = text.size();
-      const bool after_space = text.back() == ' ';
-      if (value >= 0 && !(after_space && percent(rng) < 50)) text += '+';
+      const bool after_end = text.back() == ' ';
+      if (value >= 0 && !(after_end && percent(rng) < 50)) text += '+';
       text += std::to_string(value);
       numbers.push_back({start, text.size(), static_cast<std::int32_t>(value)});
       if (!lone_digits && percent(rng) < 10) text += ' ';
@@ -633,7 +633,7 @@ void expect_blocks_taken_whole(const kernel_entry& k, const std::string& text,
     }
     // Before a space it says nothing.
     if (!is_space(static_cast<unsigned char>(text[at + 64]))) {
-      EXPECT_EQ(found.after_space, after_end_at(text, at + 64) ? 1U : 0U) << "at " << at;
+      EXPECT_EQ(found.after_end, after_end_at(text, at + 64) ? 1U : 0U) << "at " << at;
     }
   }
 }
@@ -681,11 +681,11 @@ TEST_P(Kernels, SpacedBlocksAreTakenAsParseBlockTakesThem) {
       for (std::size_t i = first; i < numbers.size() && numbers[i].start < at + 64; ++i)
         spaced = spaced && is_space(static_cast<unsigned char>(text[numbers[i].end]));
       const char* const block = text.data() + at;
-      const std::uint64_t after_space = after_end_at(text, at) ? 1 : 0;
+      const std::uint64_t after_end = after_end_at(text, at) ? 1 : 0;
       std::int32_t whole[64] = {};
       std::int32_t values[64] = {};
-      const block_numbers all = k.parse_block(block, after_space, whole);
-      const block_numbers found = k.parse_spaced_block(block, after_space, values);
+      const block_numbers all = k.parse_block(block, after_end, whole);
+      const block_numbers found = k.parse_spaced_block(block, after_end, values);
       if (!spaced) {
         EXPECT_LT(found.count, 0) << k.name << ", block at " << at;
         continue;
@@ -701,7 +701,7 @@ TEST_P(Kernels, SpacedBlocksAreTakenAsParseBlockTakesThem) {
           << "at " << at;
       EXPECT_EQ(found.ends, all.ends) << "at " << at;
       if (!is_space(static_cast<unsigned char>(text[at + 64]))) {
-        EXPECT_EQ(found.after_space, all.after_space) << "at " << at;
+        EXPECT_EQ(found.after_end, all.after_end) << "at " << at;
       }
       if (found.count > 0) {
         EXPECT_EQ(found.last_end, all.last_end) << "at " << at;

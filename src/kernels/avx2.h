@@ -390,7 +390,7 @@ struct avx2_kernel {
   // fifteen digits (leading zeros) are taken too, and that values[] needs room
   // for 40: the one-digit way stores eight values for each eight bytes.
   [[gnu::target(RUNNER_UP_AVX2_TARGET)]] [[nodiscard]] static block_numbers parse_block(
-      const char* block, std::uint64_t after_space, std::int32_t* values) noexcept {
+      const char* block, std::uint64_t after_end, std::int32_t* values) noexcept {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
     const std::uint64_t digits = join(bits(digit_bytes(low)), bits(digit_bytes(high)));
@@ -398,10 +398,10 @@ struct avx2_kernel {
     // The short ways need a block of nothing but digits and spaces, which has
     // no signs to look for: its own copy of the code leaves them out.
     if ((digits | spaces) == ~std::uint64_t{0}) {
-      return parse_masked<true>(block, low, high, block_masks(spaces, digits, after_space, 0),
+      return parse_masked<true>(block, low, high, block_masks(spaces, digits, after_end, 0),
                                 values);
     }
-    return parse_masked<false>(block, low, high, block_masks(spaces, digits, after_space), values);
+    return parse_masked<false>(block, low, high, block_masks(spaces, digits, after_end), values);
   }
 
   // parse_block from the block's masks; digits_and_spaces: whether the block

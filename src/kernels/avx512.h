@@ -90,32 +90,32 @@ struct avx512_kernel {
     return space_mask(_mm512_loadu_si512(p));
   }
 
-  // The numbers that start in the block (after_space: whether a byte at its
+  // The numbers that start in the block (after_end: whether a byte at its
   // start that is no space starts a number, see block_masks), if every one is
   // an optional sign and 1 to 10 digits, within range: their values go to values[]
   // (which needs room for 40, whatever their count), and the result tells how many there are
   // and where they end. Otherwise count is -1 and the caller reads the block
   // number by number.
   [[gnu::target(RUNNER_UP_AVX512_TARGET)]] [[nodiscard]] static block_numbers parse_block(
-      const char* block, std::uint64_t after_space, std::int32_t* values) noexcept {
-    return parse_from<false>(block, after_space, values);
+      const char* block, std::uint64_t after_end, std::int32_t* values) noexcept {
+    return parse_from<false>(block, after_end, values);
   }
 
   // parse_block for text whose numbers all end at spaces, in less code: it
   // misses every block with a number packed after another, or with one that
   // runs on into the next block to anything but a space, and takes the rest
-  // as parse_block does (after_space included), where the number before the
+  // as parse_block does (after_end included), where the number before the
   // block ends at a space (as the block scan calls it).
   [[gnu::target(RUNNER_UP_AVX512_TARGET)]] [[nodiscard]] static block_numbers parse_spaced_block(
-      const char* block, std::uint64_t after_space, std::int32_t* values) noexcept {
-    return parse_from<true>(block, after_space, values);
+      const char* block, std::uint64_t after_end, std::int32_t* values) noexcept {
+    return parse_from<true>(block, after_end, values);
   }
 
   // Both parsers from the block's bytes: spaced, whether the starts are those
   // after spaces alone.
   template <bool spaced>
   [[gnu::target(RUNNER_UP_AVX512_TARGET), gnu::always_inline]] [[nodiscard]] static block_numbers
-  parse_from(const char* block, std::uint64_t after_space, std::int32_t* values) noexcept {
+  parse_from(const char* block, std::uint64_t after_end, std::int32_t* values) noexcept {
     const __m512i here = _mm512_loadu_si512(block);
     const std::uint64_t digits =
         _mm512_cmple_epu8_mask(_mm512_sub_epi8(here, _mm512_set1_epi8('0')), _mm512_set1_epi8(9));
@@ -123,13 +123,13 @@ struct avx512_kernel {
     // A block of nothing but digits and spaces (ratings one a line) has no
     // signs to look for: its own copy of the code leaves them out.
     if ((digits | spaces) == ~std::uint64_t{0}) {
-      return parse_masked<true, spaced>(block, here, block_masks(spaces, digits, after_space, 0),
+      return parse_masked<true, spaced>(block, here, block_masks(spaces, digits, after_end, 0),
                                         values);
     }
     // A start after a digit, for packed text, but for the spaced parser.
     const std::uint64_t others = spaced ? 0 : ~(spaces | digits);
     return parse_masked<false, spaced>(block, here,
-                                       block_masks(spaces, digits, after_space, others), values);
+                                       block_masks(spaces, digits, after_end, others), values);
   }
 
   // Calls f out of line, compiled for this kernel: for the block scan's look

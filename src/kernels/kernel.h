@@ -11,10 +11,10 @@ namespace runner_up {
 
 // What a whole-block kernel found in a block (see avx512_kernel::parse_block).
 struct block_numbers {
-  int count;                  // numbers that start in the block, or -1: read them one by one
-  std::uint64_t ends;         // bits at the spaces that end them, inside the block
-  int last_end;               // offset of the space after the last one, up to 79
-  std::uint64_t after_space;  // 1 if the next block's first byte, if no space, starts a number
+  int count;                // numbers that start in the block, or -1: read them one by one
+  std::uint64_t ends;       // bits at the bytes that end them (no digit), inside the block
+  int last_end;             // offset of the byte after the last one, up to 79
+  std::uint64_t after_end;  // 1 if the next block's first byte, if no space, starts a number
 };
 
 // How many bytes from `first` a kernel's parse_padded may read, whatever
@@ -76,9 +76,9 @@ concept parse_padded_hook = requires(const char* p, const char* last, std::int32
 // scan runs in a loop of its own until a block needs parse_block, and the
 // call that looks at such a block out of line (see avx512_kernel).
 template <class K>
-concept parse_spaced_block_hook = requires(const char* p, std::uint64_t after_space,
+concept parse_spaced_block_hook = requires(const char* p, std::uint64_t after_end,
                                            std::int32_t* out, const probe_call& call) {
-  { K::parse_spaced_block(p, after_space, out) }
+  { K::parse_spaced_block(p, after_end, out) }
   noexcept->std::same_as<block_numbers>;
   { K::out_of_line(call) } -> std::same_as<bool>;
 };
@@ -121,8 +121,8 @@ concept hooks_claimed = hook_flags<K> && read_runs_claimed<K> && read_padded_cla
 // if it reads 64-byte blocks, a mask of a block's spaces. One that parses
 // whole blocks supplies parse_block too (see avx512_kernel).
 template <class K>
-concept whole_block_pieces = requires(const char* p, std::uint64_t after_space, std::int32_t* out) {
-  { K::parse_block(p, after_space, out) }
+concept whole_block_pieces = requires(const char* p, std::uint64_t after_end, std::int32_t* out) {
+  { K::parse_block(p, after_end, out) }
   noexcept->std::same_as<block_numbers>;
   // How many bytes from the block's start must be data, and how many it
   // reads, the rest from the reader's padding.

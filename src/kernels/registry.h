@@ -28,10 +28,10 @@ struct kernel_entry {
   const char* (*parse)(const char* first, const char* last, std::int32_t& value) noexcept;
   const char* (*parse_padded)(const char* first, const char* last, std::int32_t& value) noexcept;
   std::uint64_t (*spaces)(const char* p) noexcept;
-  block_numbers (*parse_block)(const char* block, std::uint64_t after_space,
+  block_numbers (*parse_block)(const char* block, std::uint64_t after_end,
                                std::int32_t* values) noexcept;
   std::ptrdiff_t block_reads;  // how far parse_block reads from a block's start
-  block_numbers (*parse_spaced_block)(const char* block, std::uint64_t after_space,
+  block_numbers (*parse_spaced_block)(const char* block, std::uint64_t after_end,
                                       std::int32_t* values) noexcept;
 };
 

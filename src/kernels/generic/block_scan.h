@@ -179,10 +179,10 @@ struct block_scan {
   [[gnu::always_inline]] static std::int64_t read_blocks(reader& in, std::int64_t count,
                                                          Sink& sink) {
     const char* block = in.pos_;
-    const char* taken = in.pos_;    // the end of the last number taken
-    std::uint64_t after_space = 1;  // the byte before pos_ ends no number
+    const char* taken = in.pos_;  // the end of the last number taken
+    std::uint64_t after_end = 1;  // as after a space: a byte that is none starts a number
     while (in.end_ - block >= block_size) {
-      if (!read_each<Kernel>(in, block, after_space, count, sink, taken)) return count;
+      if (!read_each<Kernel>(in, block, after_end, count, sink, taken)) return count;
       if (count == 0) break;
       block += block_size;
     }
@@ -211,17 +211,17 @@ struct block_scan {
                   Kernel::block_reach + static_cast<std::ptrdiff_t>(reader::padding));
     const char* block = in.pos_;
     const char* taken = in.pos_;
-    std::uint64_t after_space = 1;
+    std::uint64_t after_end = 1;
     while (in.end_ - block >= Kernel::block_reach) {
       int held = 0;
       bool plain = true;
       std::int32_t* const values = batch_room(sink, pending, reach);
       do {
-        const block_numbers found = parse_whole<Kernel, spaced>(block, after_space, values + held);
+        const block_numbers found = parse_whole<Kernel, spaced>(block, after_end, values + held);
         if (found.count < 0) {
           if constexpr (spaced) {
             if (Kernel::out_of_line([&] {
-                  return Kernel::parse_block(block, after_space, values + held).count >= 0;
+                  return Kernel::parse_block(block, after_end, values + held).count >= 0;
                 })) {
               packed = true;
             }
@@ -229,7 +229,7 @@ struct block_scan {
           plain = false;
           break;
         }
-        after_space = found.after_space;
+        after_end = found.after_end;
         if (count <= found.count) {
           taken = block + (count == found.count ? found.last_end : nth_end(found.ends, count));
           held += static_cast<int>(count);
@@ -252,7 +252,7 @@ struct block_scan {
           in.pos_ += taken - in.pos_;
           return count;
         }
-        if (!read_each<Kernel>(in, block, after_space, count, sink, taken)) return count;
+        if (!read_each<Kernel>(in, block, after_end, count, sink, taken)) return count;
         if (count == 0) break;
         block += block_size;
       }
@@ -264,12 +264,12 @@ struct block_scan {
   // The kernel's parser for the scan's kind of text.
   template <class Kernel, bool spaced>
   [[gnu::always_inline]] static block_numbers parse_whole(const char* block,
-                                                          std::uint64_t after_space,
+                                                          std::uint64_t after_end,
                                                           std::int32_t* values) {
     if constexpr (spaced) {
-      return Kernel::parse_spaced_block(block, after_space, values);
+      return Kernel::parse_spaced_block(block, after_end, values);
     } else {
-      return Kernel::parse_block(block, after_space, values);
+      return Kernel::parse_block(block, after_end, values);
     }
   }
 
@@ -282,24 +282,24 @@ struct block_scan {
   }
 
   // The bits of the bytes in a block that start a number: not spaces, after a
-  // space. after_space says whether the byte before the block is one, and
+  // space. after_end says whether the byte before the block is one, and
   // comes back saying it of the block's last byte.
   template <class Kernel>
   [[gnu::always_inline]] static std::uint64_t starts_in(const char* block,
-                                                        std::uint64_t& after_space) {
-    const block_masks masks(Kernel::spaces(block), ~std::uint64_t{0}, after_space);
-    after_space = masks.last_space_bit();
+                                                        std::uint64_t& after_end) {
+    const block_masks masks(Kernel::spaces(block), ~std::uint64_t{0}, after_end);
+    after_end = masks.last_space_bit();
     return masks.starts;
   }
 
-  // The numbers that start in a block, one at a time (after_space as for
+  // The numbers that start in a block, one at a time (after_end as for
   // starts_in). False, with pos_ at its start, at a number that is not plain
   // or that no space follows.
   template <class Kernel, class Sink>
   [[gnu::always_inline]] static bool read_each(reader& in, const char* block,
-                                               std::uint64_t& after_space, std::int64_t& count,
+                                               std::uint64_t& after_end, std::int64_t& count,
                                                Sink& sink, const char*& taken) {
-    for (std::uint64_t starts = starts_in<Kernel>(block, after_space); starts != 0;
+    for (std::uint64_t starts = starts_in<Kernel>(block, after_end); starts != 0;
          starts &= starts - 1) {
       const char* const start = block + std::countr_zero(starts);
       std::int32_t value = 0;
