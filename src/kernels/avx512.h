@@ -128,8 +128,8 @@ struct avx512_kernel {
     }
     // A start after a digit, for packed text, but for the spaced parser.
     const std::uint64_t others = spaced ? 0 : ~(spaces | digits);
-    return parse_masked<false, spaced>(block, here,
-                                       block_masks(spaces, digits, after_end, others), values);
+    return parse_masked<false, spaced>(block, here, block_masks(spaces, digits, after_end, others),
+                                       values);
   }
 
   // Calls f out of line, compiled for this kernel: for the block scan's look
