@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "bracket.h"
+#include "input/reader.h"
 #include "kernels/avx2.h"
 #include "kernels/avx512.h"
 #include "kernels/generic/block_scan.h"
 #include "kernels/scalar.h"
 #include "kernels/sse41.h"
-#include "reader.h"
+#include "storage/bracket.h"
 
 namespace {
 

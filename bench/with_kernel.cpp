@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "cli.h"
+#include "cli/cli.h"
 #include "kernels/registry.h"
 
 int main(int argc, char** argv) {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "failing_new.h"
+#include "input/reader.h"
 #include "kernels/generic/list_appender.h"
 #include "kernels/registry.h"
-#include "participant_list.h"
-#include "read_tournament.h"
-#include "reader.h"
+#include "read/read_tournament.h"
+#include "storage/participant_list.h"
 
 namespace runner_up {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model.h"
-#include "read_tournament.h"
+#include "read/read_tournament.h"
 #include "runner_up/tournament.h"
 
 namespace runner_up {

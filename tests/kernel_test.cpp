@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "input/reader.h"
 #include "kernels/registry.h"
-#include "participant_list.h"
+#include "read/read_tournament.h"
 #include "read_all.h"
-#include "read_tournament.h"
-#include "reader.h"
+#include "storage/participant_list.h"
 
 namespace runner_up {
 

@@ -1,5 +1,5 @@
 // parse_int32: every form of a number and of a failure, read only inside its range.
-#include "parse.h"
+#include "input/parse.h"
 
 #include <gtest/gtest.h>
 

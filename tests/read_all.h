@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reader.h"
+#include "input/reader.h"
 
 namespace runner_up::testing {
 

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "input/reader.h"
 #include "kernels/generic/block_scan.h"
 #include "kernels/scalar.h"
 #include "read_all.h"
-#include "reader.h"
 
 namespace runner_up {
 namespace {

@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "bracket.h"
 #include "literal_bracket.h"
+#include "storage/bracket.h"
 
 namespace runner_up {
 namespace {

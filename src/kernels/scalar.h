@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "input/parse.h"
 #include "kernels/generic/padded_numbers.h"
 #include "kernels/generic/short_runs.h"
 #include "kernels/kernel.h"
-#include "parse.h"
 
 namespace runner_up {
 

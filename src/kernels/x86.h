@@ -18,7 +18,7 @@
 #include <array>
 #include <cstddef>
 
-#include "parse.h"
+#include "input/parse.h"
 
 namespace runner_up::detail {
 

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "input/parse.h"
 #include "kernels/generic/read_half.h"
 #include "kernels/generic/short_runs.h"
 #include "kernels/generic/sink.h"
 #include "kernels/kernel.h"
-#include "parse.h"
 
 #define FAULT_none 0
 #define FAULT_misspelt_hook 1

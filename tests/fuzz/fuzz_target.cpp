@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "../model.h"
-#include "read_tournament.h"
-#include "reader.h"
+#include "input/reader.h"
+#include "read/read_tournament.h"
 
 namespace {
 

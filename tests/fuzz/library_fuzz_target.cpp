@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "../literal_bracket.h"
-#include "bracket.h"
-#include "participant_list.h"
 #include "runner_up/tree.h"
+#include "storage/bracket.h"
+#include "storage/participant_list.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <new>
 
+#include "input/parse.h"
+#include "input/reader.h"
 #include "kernels/generic/block_masks.h"
 #include "kernels/generic/padded_numbers.h"
 #include "kernels/generic/sink.h"
 #include "kernels/kernel.h"
-#include "parse.h"
-#include "reader.h"
 
 namespace runner_up {
 

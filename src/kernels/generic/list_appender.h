@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "kernels/generic/sink.h"
-#include "participant_list.h"
+#include "storage/participant_list.h"
 
 namespace runner_up {
 

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "input/parse.h"
 #include "kernels/kernel.h"
-#include "parse.h"
 
 namespace runner_up {
 

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
+#include "input/reader.h"
 #include "kernels/generic/block_scan.h"
 #include "kernels/generic/list_appender.h"
 #include "kernels/kernel.h"
-#include "participant_list.h"
-#include "reader.h"
+#include "storage/participant_list.h"
 
 namespace runner_up {
 

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "input/parse.h"
 #include "kernels/generic/sink.h"
-#include "parse.h"
 
 namespace runner_up {
 

@@ -1,4 +1,4 @@
-#include "bracket.h"
+#include "storage/bracket.h"
 
 #include <algorithm>
 #include <bit>

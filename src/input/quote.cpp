@@ -1,4 +1,4 @@
-#include "quote.h"
+#include "input/quote.h"
 
 namespace runner_up {
 

@@ -1,10 +1,10 @@
-#include "reader.h"
+#include "input/reader.h"
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
 
-#include "quote.h"
+#include "input/quote.h"
 
 namespace runner_up {
 

@@ -1,4 +1,4 @@
-#include "participant_list.h"
+#include "storage/participant_list.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

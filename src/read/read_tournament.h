@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "input/reader.h"
 #include "kernels/registry.h"
-#include "reader.h"
 #include "runner_up/verdict.h"
 
 namespace runner_up {

@@ -4,7 +4,7 @@
 
 #include <deque>
 
-#include "participant_list.h"
+#include "storage/participant_list.h"
 
 namespace runner_up {
 

@@ -4,7 +4,7 @@
 #include <new>
 #include <string>
 
-#include "read_tournament.h"
+#include "read/read_tournament.h"
 
 namespace runner_up {
 

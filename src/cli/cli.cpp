@@ -1,4 +1,4 @@
-#include "cli.h"
+#include "cli/cli.h"
 
 #include <getopt.h>
 #include <poll.h>
@@ -17,9 +17,9 @@
 #include <string>
 #include <string_view>
 
-#include "byte_source.h"
-#include "quote.h"
-#include "read_tournament.h"
+#include "input/byte_source.h"
+#include "input/quote.h"
+#include "read/read_tournament.h"
 
 #ifndef RUNNER_UP_VERSION
 #define RUNNER_UP_VERSION "unknown"

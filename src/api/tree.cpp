@@ -3,7 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "bracket.h"
+#include "storage/bracket.h"
 
 namespace runner_up {
 

@@ -1,11 +1,11 @@
-#include "read_tournament.h"
+#include "read/read_tournament.h"
 
 #include <array>
 #include <new>
 #include <system_error>
 #include <utility>
 
-#include "bracket.h"
+#include "storage/bracket.h"
 
 namespace runner_up {
 

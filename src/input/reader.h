@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "byte_source.h"
-#include "parse.h"
+#include "input/byte_source.h"
+#include "input/parse.h"
 
 namespace runner_up {
 
