@@ -9,7 +9,6 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +25,11 @@
 // stores and conversions the kernel keeps, and the rest of its own target.
 #define RUNNER_UP_AVX512_TARGET "avx2,bmi,bmi2,popcnt,sse4.1"
 
+// Every function here that takes or gives a vector is inlined, and makes its
+// vectors with the builtin, not through std::bit_cast (a call at -O0), so that
+// no vector crosses a call: clang passes a 512-bit vector by the features of
+// each function (two ymm registers with AVX, four xmm without), and a call
+// from the kernel's AVX2 code to a function without would garble it.
 namespace runner_up::soft512 {
 
 using u8 = std::uint8_t;
@@ -36,13 +40,13 @@ using u64 = std::uint64_t;
 // A vector as its lanes of T, lane 0 at the lowest address (x86-64 is
 // little-endian), and back.
 template <class T, class V>
-[[nodiscard]] inline std::array<T, sizeof(V) / sizeof(T)> lanes(V v) noexcept {
-  return std::bit_cast<std::array<T, sizeof(V) / sizeof(T)>>(v);
+[[gnu::always_inline, nodiscard]] inline std::array<T, sizeof(V) / sizeof(T)> lanes(V v) noexcept {
+  return __builtin_bit_cast(std::array<T, sizeof(V) / sizeof(T)>, v);
 }
 
 template <class V, class T, std::size_t N>
-[[nodiscard]] inline V vector_of(const std::array<T, N>& a) noexcept {
-  return std::bit_cast<V>(a);
+[[gnu::always_inline, nodiscard]] inline V vector_of(const std::array<T, N>& a) noexcept {
+  return __builtin_bit_cast(V, a);
 }
 
 // Bit i of mask k: whether lane i is written (the others merge or zero).
@@ -52,7 +56,7 @@ template <class V, class T, std::size_t N>
 
 // Lane by lane, in lanes of unsigned T so that sums and differences wrap.
 template <class T, class F>
-[[nodiscard]] inline __m512i each(__m512i a, __m512i b, F f) noexcept {
+[[gnu::always_inline, nodiscard]] inline __m512i each(__m512i a, __m512i b, F f) noexcept {
   auto x = lanes<T>(a);
   const auto y = lanes<T>(b);
   for (std::size_t i = 0; i < x.size(); ++i)
@@ -62,7 +66,7 @@ template <class T, class F>
 
 // f's lanes where k has a bit, src's (merging) elsewhere.
 template <class T>
-[[nodiscard]] inline __m512i merge(__m512i src, u64 k, __m512i f) noexcept {
+[[gnu::always_inline, nodiscard]] inline __m512i merge(__m512i src, u64 k, __m512i f) noexcept {
   auto out = lanes<T>(src);
   const auto computed = lanes<T>(f);
   for (std::size_t i = 0; i < out.size(); ++i) {
@@ -72,7 +76,7 @@ template <class T>
 }
 
 template <class T, class F>
-[[nodiscard]] inline u64 compare(__m512i a, __m512i b, F f) noexcept {
+[[gnu::always_inline, nodiscard]] inline u64 compare(__m512i a, __m512i b, F f) noexcept {
   const auto x = lanes<T>(a);
   const auto y = lanes<T>(b);
   u64 k = 0;
@@ -83,14 +87,14 @@ template <class T, class F>
 }
 
 template <class T>
-[[nodiscard]] inline __m512i broadcast(T value) noexcept {
+[[gnu::always_inline, nodiscard]] inline __m512i broadcast(T value) noexcept {
   std::array<T, 64 / sizeof(T)> out;
   out.fill(value);
   return vector_of<__m512i>(out);
 }
 
 // vmovdqa64 faults on an address that is not 64-byte aligned: so does this.
-[[nodiscard]] inline __m512i load_si512(const void* p) noexcept {
+[[gnu::always_inline, nodiscard]] inline __m512i load_si512(const void* p) noexcept {
   if (reinterpret_cast<std::uintptr_t>(p) % 64 != 0) {
     std::fputs("soft512: _mm512_load_si512 from an address not 64-byte aligned\n", stderr);
     std::abort();
@@ -100,111 +104,113 @@ template <class T>
   return vector_of<__m512i>(bytes);
 }
 
-[[nodiscard]] inline __m512i loadu_si512(const void* p) noexcept {
+[[gnu::always_inline, nodiscard]] inline __m512i loadu_si512(const void* p) noexcept {
   std::array<u8, 64> bytes;
   std::memcpy(bytes.data(), p, 64);
   return vector_of<__m512i>(bytes);
 }
 
-inline void storeu_si512(void* p, __m512i a) noexcept {
+[[gnu::always_inline]] inline void storeu_si512(void* p, __m512i a) noexcept {
   const auto bytes = lanes<u8>(a);
   std::memcpy(p, bytes.data(), 64);
 }
 
-[[nodiscard]] inline __m512i setzero_si512() noexcept {
+[[gnu::always_inline, nodiscard]] inline __m512i setzero_si512() noexcept {
   return broadcast<u64>(0);
 }
-[[nodiscard]] inline __m512i set1_epi8(char a) noexcept {
+[[gnu::always_inline, nodiscard]] inline __m512i set1_epi8(char a) noexcept {
   return broadcast(static_cast<u8>(a));
 }
-[[nodiscard]] inline __m512i set1_epi16(short a) noexcept {
+[[gnu::always_inline, nodiscard]] inline __m512i set1_epi16(short a) noexcept {
   return broadcast(static_cast<u16>(a));
 }
-[[nodiscard]] inline __m512i set1_epi32(int a) noexcept {
+[[gnu::always_inline, nodiscard]] inline __m512i set1_epi32(int a) noexcept {
   return broadcast(static_cast<u32>(a));
 }
-[[nodiscard]] inline __m512i set1_epi64(long long a) noexcept {
+[[gnu::always_inline, nodiscard]] inline __m512i set1_epi64(long long a) noexcept {
   return broadcast(static_cast<u64>(a));
 }
 
 inline constexpr auto plus = [](auto x, auto y) { return x + y; };
 inline constexpr auto minus = [](auto x, auto y) { return x - y; };
 
-[[nodiscard]] inline __m512i add_epi8(__m512i a, __m512i b) noexcept {
+[[gnu::always_inline, nodiscard]] inline __m512i add_epi8(__m512i a, __m512i b) noexcept {
   return each<u8>(a, b, plus);
 }
-[[nodiscard]] inline __m512i sub_epi8(__m512i a, __m512i b) noexcept {
+[[gnu::always_inline, nodiscard]] inline __m512i sub_epi8(__m512i a, __m512i b) noexcept {
   return each<u8>(a, b, minus);
 }
-[[nodiscard]] inline __m512i sub_epi16(__m512i a, __m512i b) noexcept {
+[[gnu::always_inline, nodiscard]] inline __m512i sub_epi16(__m512i a, __m512i b) noexcept {
   return each<u16>(a, b, minus);
 }
-[[nodiscard]] inline __m512i add_epi64(__m512i a, __m512i b) noexcept {
+[[gnu::always_inline, nodiscard]] inline __m512i add_epi64(__m512i a, __m512i b) noexcept {
   return each<u64>(a, b, plus);
 }
-[[nodiscard]] inline __m512i and_si512(__m512i a, __m512i b) noexcept {
+[[gnu::always_inline, nodiscard]] inline __m512i and_si512(__m512i a, __m512i b) noexcept {
   return each<u64>(a, b, [](u64 x, u64 y) { return x & y; });
 }
 
-[[nodiscard]] inline __m512i mask_sub_epi8(__m512i src, __mmask64 k, __m512i a,
-                                           __m512i b) noexcept {
+[[gnu::always_inline, nodiscard]] inline __m512i mask_sub_epi8(__m512i src, __mmask64 k, __m512i a,
+                                                               __m512i b) noexcept {
   return merge<u8>(src, k, sub_epi8(a, b));
 }
-[[nodiscard]] inline __m512i maskz_sub_epi8(__mmask64 k, __m512i a, __m512i b) noexcept {
+[[gnu::always_inline, nodiscard]] inline __m512i maskz_sub_epi8(__mmask64 k, __m512i a,
+                                                                __m512i b) noexcept {
   return merge<u8>(setzero_si512(), k, sub_epi8(a, b));
 }
-[[nodiscard]] inline __m512i mask_sub_epi16(__m512i src, __mmask32 k, __m512i a,
-                                            __m512i b) noexcept {
+[[gnu::always_inline, nodiscard]] inline __m512i mask_sub_epi16(__m512i src, __mmask32 k, __m512i a,
+                                                                __m512i b) noexcept {
   return merge<u16>(src, k, sub_epi16(a, b));
 }
-[[nodiscard]] inline __m512i mask_sub_epi32(__m512i src, __mmask16 k, __m512i a,
-                                            __m512i b) noexcept {
+[[gnu::always_inline, nodiscard]] inline __m512i mask_sub_epi32(__m512i src, __mmask16 k, __m512i a,
+                                                                __m512i b) noexcept {
   return merge<u32>(src, k, each<u32>(a, b, minus));
 }
-[[nodiscard]] inline __m512i mask_add_epi64(__m512i src, __mmask8 k, __m512i a,
-                                            __m512i b) noexcept {
+[[gnu::always_inline, nodiscard]] inline __m512i mask_add_epi64(__m512i src, __mmask8 k, __m512i a,
+                                                                __m512i b) noexcept {
   return merge<u64>(src, k, add_epi64(a, b));
 }
-[[nodiscard]] inline __m512i mask_sub_epi64(__m512i src, __mmask8 k, __m512i a,
-                                            __m512i b) noexcept {
+[[gnu::always_inline, nodiscard]] inline __m512i mask_sub_epi64(__m512i src, __mmask8 k, __m512i a,
+                                                                __m512i b) noexcept {
   return merge<u64>(src, k, each<u64>(a, b, minus));
 }
-[[nodiscard]] inline __m512i mask_set1_epi8(__m512i src, __mmask64 k, char a) noexcept {
+[[gnu::always_inline, nodiscard]] inline __m512i mask_set1_epi8(__m512i src, __mmask64 k,
+                                                                char a) noexcept {
   return merge<u8>(src, k, set1_epi8(a));
 }
 
 // A count above the lane's last bit (of imm8's low byte) clears the lane.
-[[nodiscard]] inline __m512i srli_epi16(__m512i a, unsigned int imm8) noexcept {
+[[gnu::always_inline, nodiscard]] inline __m512i srli_epi16(__m512i a, unsigned int imm8) noexcept {
   const unsigned count = imm8 & 0xFFU;
   return each<u16>(a, a, [count](u16 x, u16) { return count > 15 ? 0 : x >> count; });
 }
-[[nodiscard]] inline __m512i srli_epi64(__m512i a, unsigned int imm8) noexcept {
+[[gnu::always_inline, nodiscard]] inline __m512i srli_epi64(__m512i a, unsigned int imm8) noexcept {
   const unsigned count = imm8 & 0xFFU;
   return each<u64>(a, a, [count](u64 x, u64) { return count > 63 ? 0 : x >> count; });
 }
 
-[[nodiscard]] inline __mmask64 cmpeq_epi8_mask(__m512i a, __m512i b) noexcept {
+[[gnu::always_inline, nodiscard]] inline __mmask64 cmpeq_epi8_mask(__m512i a, __m512i b) noexcept {
   return compare<u8>(a, b, [](u8 x, u8 y) { return x == y; });
 }
-[[nodiscard]] inline __mmask64 cmple_epu8_mask(__m512i a, __m512i b) noexcept {
+[[gnu::always_inline, nodiscard]] inline __mmask64 cmple_epu8_mask(__m512i a, __m512i b) noexcept {
   return compare<u8>(a, b, [](u8 x, u8 y) { return x <= y; });
 }
-[[nodiscard]] inline __mmask64 cmpgt_epu8_mask(__m512i a, __m512i b) noexcept {
+[[gnu::always_inline, nodiscard]] inline __mmask64 cmpgt_epu8_mask(__m512i a, __m512i b) noexcept {
   return compare<u8>(a, b, [](u8 x, u8 y) { return x > y; });
 }
-[[nodiscard]] inline __mmask64 cmpge_epu8_mask(__m512i a, __m512i b) noexcept {
+[[gnu::always_inline, nodiscard]] inline __mmask64 cmpge_epu8_mask(__m512i a, __m512i b) noexcept {
   return compare<u8>(a, b, [](u8 x, u8 y) { return x >= y; });
 }
-[[nodiscard]] inline __mmask32 cmpeq_epi16_mask(__m512i a, __m512i b) noexcept {
+[[gnu::always_inline, nodiscard]] inline __mmask32 cmpeq_epi16_mask(__m512i a, __m512i b) noexcept {
   return static_cast<__mmask32>(compare<u16>(a, b, [](u16 x, u16 y) { return x == y; }));
 }
-[[nodiscard]] inline __mmask8 cmpgt_epu64_mask(__m512i a, __m512i b) noexcept {
+[[gnu::always_inline, nodiscard]] inline __mmask8 cmpgt_epu64_mask(__m512i a, __m512i b) noexcept {
   return static_cast<__mmask8>(compare<u64>(a, b, [](u64 x, u64 y) { return x > y; }));
 }
 
 // vpshufb: within each 16-byte lane, the byte of a that b's low four bits
 // pick; zero where b's byte has its top bit set.
-[[nodiscard]] inline __m512i shuffle_epi8(__m512i a, __m512i b) noexcept {
+[[gnu::always_inline, nodiscard]] inline __m512i shuffle_epi8(__m512i a, __m512i b) noexcept {
   const auto table = lanes<u8>(a);
   const auto index = lanes<u8>(b);
   std::array<u8, 64> out{};
@@ -215,7 +221,7 @@ inline constexpr auto minus = [](auto x, auto y) { return x - y; };
 }
 
 // vpermb: any byte of a, by the low six bits of idx's byte.
-[[nodiscard]] inline __m512i permutexvar_epi8(__m512i idx, __m512i a) noexcept {
+[[gnu::always_inline, nodiscard]] inline __m512i permutexvar_epi8(__m512i idx, __m512i a) noexcept {
   const auto table = lanes<u8>(a);
   const auto index = lanes<u8>(idx);
   std::array<u8, 64> out{};
@@ -226,7 +232,8 @@ inline constexpr auto minus = [](auto x, auto y) { return x - y; };
 
 // vpermt2b: any byte of a (bit 6 of idx's byte clear) or b (set), by the low
 // six bits; bit 7 is not looked at.
-[[nodiscard]] inline __m512i permutex2var_epi8(__m512i a, __m512i idx, __m512i b) noexcept {
+[[gnu::always_inline, nodiscard]] inline __m512i permutex2var_epi8(__m512i a, __m512i idx,
+                                                                   __m512i b) noexcept {
   const auto low = lanes<u8>(a);
   const auto high = lanes<u8>(b);
   const auto index = lanes<u8>(idx);
@@ -238,7 +245,8 @@ inline constexpr auto minus = [](auto x, auto y) { return x - y; };
 
 // vpcompressb, zeroing: the bytes of a that k selects, in order, from byte
 // 0 on; the bytes after them zero.
-[[nodiscard]] inline __m512i maskz_compress_epi8(__mmask64 k, __m512i a) noexcept {
+[[gnu::always_inline, nodiscard]] inline __m512i maskz_compress_epi8(__mmask64 k,
+                                                                     __m512i a) noexcept {
   const auto in = lanes<u8>(a);
   std::array<u8, 64> out{};
   std::size_t n = 0;
@@ -254,7 +262,7 @@ inline constexpr auto minus = [](auto x, auto y) { return x - y; };
 
 // vpmaddubsw: unsigned bytes of a times signed bytes of b, each pair of
 // products added into a signed 16-bit word with saturation.
-[[nodiscard]] inline __m512i maddubs_epi16(__m512i a, __m512i b) noexcept {
+[[gnu::always_inline, nodiscard]] inline __m512i maddubs_epi16(__m512i a, __m512i b) noexcept {
   const auto x = lanes<u8>(a);
   const auto y = lanes<std::int8_t>(b);
   std::array<std::int16_t, 32> out{};
@@ -267,7 +275,7 @@ inline constexpr auto minus = [](auto x, auto y) { return x - y; };
 // vpmaddwd: signed words multiplied, each pair of products added into a
 // 32-bit lane; the one sum that does not fit (two of -32768 * -32768) wraps
 // to -2^31.
-[[nodiscard]] inline __m512i madd_epi16(__m512i a, __m512i b) noexcept {
+[[gnu::always_inline, nodiscard]] inline __m512i madd_epi16(__m512i a, __m512i b) noexcept {
   const auto x = lanes<std::int16_t>(a);
   const auto y = lanes<std::int16_t>(b);
   std::array<u32, 16> out{};
@@ -280,12 +288,12 @@ inline constexpr auto minus = [](auto x, auto y) { return x - y; };
 }
 
 // vpmuludq: the low 32 bits of each 64-bit lane, unsigned, multiplied to 64 bits.
-[[nodiscard]] inline __m512i mul_epu32(__m512i a, __m512i b) noexcept {
+[[gnu::always_inline, nodiscard]] inline __m512i mul_epu32(__m512i a, __m512i b) noexcept {
   return each<u64>(a, b, [](u64 x, u64 y) { return (x & 0xFFFFFFFFU) * (y & 0xFFFFFFFFU); });
 }
 
 // vpmovzxbd: the 16 bytes, zero-extended to 32 bits.
-[[nodiscard]] inline __m512i cvtepu8_epi32(__m128i a) noexcept {
+[[gnu::always_inline, nodiscard]] inline __m512i cvtepu8_epi32(__m128i a) noexcept {
   const auto in = lanes<u8>(a);
   std::array<u32, 16> out{};
   for (std::size_t i = 0; i < 16; ++i)
@@ -293,9 +301,26 @@ inline constexpr auto minus = [](auto x, auto y) { return x - y; };
   return vector_of<__m512i>(out);
 }
 
+[[gnu::always_inline, nodiscard]] inline __m128i castsi512_si128(__m512i a) noexcept {
+  const auto in = lanes<u64>(a);
+  return vector_of<__m128i>(std::array<u64, 2>{in[0], in[1]});
+}
+
+// vextracti32x4: the 128 bits that imm8's low two bits number.
+[[gnu::always_inline, nodiscard]] inline __m128i extracti32x4_epi32(__m512i a, int imm8) noexcept {
+  const auto in = lanes<u64>(a);
+  const auto at = 2 * (static_cast<unsigned>(imm8) & 3U);
+  return vector_of<__m128i>(std::array<u64, 2>{in[at], in[at + 1]});
+}
+
+// The stand-ins that take or give a 256-bit vector are compiled for AVX2, as
+// the kernel that calls them is: clang refuses even an inlined call that
+// passes one between a function with AVX and one without.
+
 // vpmovsxwd: the 16 words, sign-extended to 32 bits.
-[[nodiscard]] inline __m512i cvtepi16_epi32(__m256i a) noexcept {
-  const auto in = lanes<std::int16_t>(a);
+[[gnu::target("avx2"), gnu::always_inline, nodiscard]] inline __m512i cvtepi16_epi32(
+    __m256i a) noexcept {
+  const auto in = __builtin_bit_cast(std::array<std::int16_t, 16>, a);
   std::array<std::int32_t, 16> out{};
   for (std::size_t i = 0; i < 16; ++i)
     out[i] = in[i];
@@ -303,35 +328,28 @@ inline constexpr auto minus = [](auto x, auto y) { return x - y; };
 }
 
 // vpmovqd: each 64-bit lane truncated to its low 32 bits (no saturation).
-[[nodiscard]] inline __m256i cvtepi64_epi32(__m512i a) noexcept {
+[[gnu::target("avx2"), gnu::always_inline, nodiscard]] inline __m256i cvtepi64_epi32(
+    __m512i a) noexcept {
   const auto in = lanes<u64>(a);
   std::array<u32, 8> out{};
   for (std::size_t i = 0; i < 8; ++i)
     out[i] = static_cast<u32>(in[i]);
-  return vector_of<__m256i>(out);
+  return __builtin_bit_cast(__m256i, out);
 }
 
-[[nodiscard]] inline __m128i castsi512_si128(__m512i a) noexcept {
+[[gnu::target("avx2"), gnu::always_inline, nodiscard]] inline __m256i castsi512_si256(
+    __m512i a) noexcept {
   const auto in = lanes<u64>(a);
-  return vector_of<__m128i>(std::array<u64, 2>{in[0], in[1]});
-}
-[[nodiscard]] inline __m256i castsi512_si256(__m512i a) noexcept {
-  const auto in = lanes<u64>(a);
-  return vector_of<__m256i>(std::array<u64, 4>{in[0], in[1], in[2], in[3]});
-}
-
-// vextracti32x4: the 128 bits that imm8's low two bits number.
-[[nodiscard]] inline __m128i extracti32x4_epi32(__m512i a, int imm8) noexcept {
-  const auto in = lanes<u64>(a);
-  const auto at = 2 * (static_cast<unsigned>(imm8) & 3U);
-  return vector_of<__m128i>(std::array<u64, 2>{in[at], in[at + 1]});
+  return __builtin_bit_cast(__m256i, (std::array<u64, 4>{in[0], in[1], in[2], in[3]}));
 }
 
 // vextracti64x4: the 256 bits that imm8's low bit numbers.
-[[nodiscard]] inline __m256i extracti64x4_epi64(__m512i a, int imm8) noexcept {
+[[gnu::target("avx2"), gnu::always_inline, nodiscard]] inline __m256i extracti64x4_epi64(
+    __m512i a, int imm8) noexcept {
   const auto in = lanes<u64>(a);
   const auto at = 4 * (static_cast<unsigned>(imm8) & 1U);
-  return vector_of<__m256i>(std::array<u64, 4>{in[at], in[at + 1], in[at + 2], in[at + 3]});
+  return __builtin_bit_cast(__m256i,
+                            (std::array<u64, 4>{in[at], in[at + 1], in[at + 2], in[at + 3]}));
 }
 
 // The kernel's supported() asks for AVX-512's features: here they stand for

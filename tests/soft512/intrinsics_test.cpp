@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -18,12 +17,12 @@ namespace {
 
 template <class T>
 std::array<T, 64 / sizeof(T)> lanes_of(__m512i v) {
-  return std::bit_cast<std::array<T, 64 / sizeof(T)>>(v);
+  return __builtin_bit_cast(std::array<T, 64 / sizeof(T)>, v);
 }
 
 template <class T>
 __m512i vector_of(const std::array<T, 64 / sizeof(T)>& a) {
-  return std::bit_cast<__m512i>(a);
+  return __builtin_bit_cast(__m512i, a);
 }
 
 // Bytes 0..63 in a, 100..163 in b: a picked byte says where it came from.
@@ -160,15 +159,22 @@ TEST(Soft512Intrinsics, MaddAddsPairsOfSignedProducts) {
     EXPECT_EQ(out[i], cases[i].sum) << "dword " << i;
 }
 
+// Its vectors stay inside a function compiled for AVX2, as the stand-in is
+// (a vector passed to it from here would be passed otherwise).
+[[gnu::target("avx2")]] std::array<std::int32_t, 8> truncated(
+    const std::array<std::int64_t, 8>& in) {
+  return __builtin_bit_cast(std::array<std::int32_t, 8>,
+                            _mm512_cvtepi64_epi32(__builtin_bit_cast(__m512i, in)));
+}
+
 // vpmovqd keeps each lane's low half, in lane order, and does not saturate.
 TEST(Soft512Intrinsics, CvtEpi64Epi32Truncates) {
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "the stand-in is compiled for AVX2";
   const std::array<std::int64_t, 8> in = {
       0x100000005, -1, 0x80000000, -2147483649LL, 2147483647, 0x123456789ABCDEF0, 0, -7};
   const std::array<std::int32_t, 8> expected = {
       5, -1, -2147483647 - 1, 2147483647, 2147483647, -1698898192, 0, -7};
-  const auto out = std::bit_cast<std::array<std::int32_t, 8>>(
-      _mm512_cvtepi64_epi32(vector_of<std::int64_t>(in)));
-  EXPECT_EQ(out, expected);
+  EXPECT_EQ(truncated(in), expected);
 }
 
 }  // namespace
