@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "kernels/registry.h"
+
 #ifndef RUNNER_UP_X86_64_KERNELS
 #error "the soft512 tests are built for x86-64 only"
 #endif
@@ -175,6 +177,15 @@ TEST(Soft512Intrinsics, CvtEpi64Epi32Truncates) {
   const std::array<std::int32_t, 8> expected = {
       5, -1, -2147483647 - 1, 2147483647, 2147483647, -1698898192, 0, -7};
   EXPECT_EQ(truncated(in), expected);
+}
+
+// Without this the kernel tests here would all skip, and the differential
+// tests leave the kernel out, if its support check stopped counting the
+// stand-ins' target: the build would pass without running the code.
+TEST(Soft512Build, TheAvx512KernelRunsAndIsChosen) {
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "the stand-ins' target needs AVX2";
+  EXPECT_EQ(kernel_for(kernel::avx512).kind, kernel::avx512);
+  EXPECT_EQ(best_kernel(), kernel::avx512);
 }
 
 }  // namespace
