@@ -353,9 +353,10 @@ inline constexpr auto minus = [](auto x, auto y) { return x - y; };
 }
 
 // The kernel's supported() asks for AVX-512's features: here they stand for
-// AVX2, which the target above needs.
-[[nodiscard]] constexpr bool is_avx512_feature(std::string_view feature) noexcept {
-  return feature.starts_with("avx512");
+// AVX2, which the target above needs; any other feature is the processor's.
+[[nodiscard]] constexpr bool counts_as_supported(std::string_view feature, bool has_feature,
+                                                 bool has_avx2) noexcept {
+  return feature.starts_with("avx512") ? has_avx2 : has_feature;
 }
 
 }  // namespace runner_up::soft512
@@ -449,8 +450,8 @@ inline constexpr auto minus = [](auto x, auto y) { return x - y; };
 #define _mm512_extracti64x4_epi64 RUNNER_UP_SOFT512(extracti64x4_epi64)
 
 // The builtin itself inside the macro: a macro does not expand its own name.
-#define __builtin_cpu_supports(feature)                                              \
-  (::runner_up::soft512::is_avx512_feature(feature) ? __builtin_cpu_supports("avx2") \
-                                                    : __builtin_cpu_supports(feature))
+#define __builtin_cpu_supports(feature)                                               \
+  ::runner_up::soft512::counts_as_supported(feature, __builtin_cpu_supports(feature), \
+                                            __builtin_cpu_supports("avx2"))
 
 #endif
