@@ -27,9 +27,9 @@
 
 // Every function here that takes or gives a vector is inlined, and makes its
 // vectors with the builtin, not through std::bit_cast (a call at -O0), so that
-// no vector crosses a call: clang passes a 512-bit vector by the features of
-// each function (two ymm registers with AVX, four xmm without), and a call
-// from the kernel's AVX2 code to a function without would garble it.
+// no vector crosses a call: clang returns a 512-bit vector by the features of
+// each function (in four xmm registers without AVX, two ymm with), and the
+// kernel's AVX2 code calling a function without would garble it.
 namespace runner_up::soft512 {
 
 using u8 = std::uint8_t;
