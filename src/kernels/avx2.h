@@ -57,11 +57,11 @@ constexpr signed_keep_table make_signed_keep() {
   t.zeros[0] = '0' - 1;
   t.zeros[16] = '0' - 1;
   for (auto& w : t.hundreds)
-    w = 0x00010064;
+    w = four_weights;
   for (auto& w : t.ten_thousands)
-    w = 0x00012710;
+    w = eight_weights;
   for (auto& w : t.hundred_millions)
-    w = 100000000;
+    w = static_cast<std::int64_t>(halves_scale);
   for (auto& w : t.ones)
     w = 1;
   for (auto& w : t.half_range)
@@ -154,13 +154,13 @@ struct avx2_kernel {
                      _mm256_castsi256_si128(zero)),
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(detail::signed_keep.keep.data() + length +
                                                          detail::signed_keep.sign_row[lead])));
-    const __m128i fours = _mm_madd_epi16(_mm_maddubs_epi16(_mm_set1_epi16(0x010A), digits),
-                                         _mm_set1_epi32(0x00010064));
+    const __m128i fours = detail::signed_four_digit_lanes(digits);
     const auto halves = _mm_cvtsi128_si64(
-        _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(0x00012710)));
+        _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(detail::eight_weights)));
     // The top eight digits in the low half, the low eight in the high one.
-    const std::int64_t signed_value =
-        std::int64_t{static_cast<std::int32_t>(halves)} * 100000000 + (halves >> 32);
+    const std::int64_t signed_value = std::int64_t{static_cast<std::int32_t>(halves)} *
+                                          static_cast<std::int64_t>(detail::halves_scale) +
+                                      (halves >> 32);
     // In range exactly when adding 2^31 leaves the high half clear.
     if ((static_cast<std::uint64_t>(signed_value) + (std::uint64_t{1} << 31)) >> 32 != 0) {
       return nullptr;
@@ -297,8 +297,7 @@ struct avx2_kernel {
                        _mm_set1_epi8('0')),
           pick);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(values + 3 * i),
-                       _mm_madd_epi16(_mm_maddubs_epi16(figures, _mm_set1_epi16(0x010A)),
-                                      _mm_set1_epi32(0x00010064)));
+                       detail::four_digit_lanes(figures));
     }
   }
 
@@ -369,8 +368,8 @@ struct avx2_kernel {
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + b.keep)), 1);
     // Signed digits, so that every step after them is signed as well.
     const __m256i digits = _mm256_sign_epi8(_mm256_sub_epi8(bytes, load(t.zeros)), rows);
-    const __m256i fours = _mm256_madd_epi16(_mm256_maddubs_epi16(_mm256_set1_epi16(0x010A), digits),
-                                            load(t.hundreds));
+    const __m256i fours = _mm256_madd_epi16(
+        _mm256_maddubs_epi16(_mm256_set1_epi16(detail::pair_weights), digits), load(t.hundreds));
     // Per half the top and the low eight digits, in the low and high dword of
     // 64-bit lanes 0 and 2 (1 and 3 the same again).
     const __m256i eights =

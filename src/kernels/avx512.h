@@ -191,8 +191,9 @@ struct avx512_kernel {
                               here, _mm512_load_si512(detail::tables.fives[first].data()), next),
                           zero);
       _mm512_storeu_si512(
-          values, _mm512_madd_epi16(_mm512_maddubs_epi16(figures, _mm512_set1_epi16(0x010A)),
-                                    _mm512_set1_epi32(0x00010064)));
+          values,
+          _mm512_madd_epi16(_mm512_maddubs_epi16(figures, _mm512_set1_epi16(detail::pair_weights)),
+                            _mm512_set1_epi32(detail::four_weights)));
       return {count, ends, last_end, after_end};
     }
 
@@ -229,7 +230,7 @@ struct avx512_kernel {
     // The 128 bytes from 16 before the block.
     const __m512i window_low = _mm512_loadu_si512(block - 16);
     const __m512i window_high = _mm512_loadu_si512(block + 48);
-    const __m512i ten_one = _mm512_set1_epi16(0x010A);
+    const __m512i ten_one = _mm512_set1_epi16(detail::pair_weights);
     // Up to 32 numbers (33 where a number without a sign starts the block
     // and every other is packed after it, which the way below takes).
     if (static_cast<unsigned>(count - 9) < 24 &&
@@ -252,7 +253,7 @@ struct avx512_kernel {
             _mm512_cmpge_epu8_mask(_mm512_add_epi8(lane_iota, length), _mm512_set1_epi8(4));
         const __m512i magnitude = _mm512_madd_epi16(
             _mm512_maddubs_epi16(_mm512_maskz_sub_epi8(own, bytes, zero), ten_one),
-            _mm512_set1_epi32(0x00010064));
+            _mm512_set1_epi32(detail::four_weights));
         const auto negative = static_cast<__mmask16>(is_minus >> group);
         _mm512_storeu_si512(
             values + group,
@@ -283,14 +284,16 @@ struct avx512_kernel {
       const __m512i low_digits = _mm512_maskz_sub_epi8(low_own, low_bytes, zero);
       const __m512i high_digits = _mm512_maskz_sub_epi8(high_own, high_bytes, zero);
       const __m512i fours = _mm512_madd_epi16(_mm512_maddubs_epi16(low_digits, ten_one),
-                                              _mm512_set1_epi32(0x00010064));
+                                              _mm512_set1_epi32(detail::four_weights));
       // Each lane's low dword holds its first four digits, the high dword the last four.
-      const __m512i low = _mm512_add_epi64(_mm512_mul_epu32(fours, _mm512_set1_epi64(10000)),
-                                           _mm512_srli_epi64(fours, 32));
+      const __m512i low = _mm512_add_epi64(
+          _mm512_mul_epu32(fours, _mm512_set1_epi64(static_cast<long long>(detail::eight_scale))),
+          _mm512_srli_epi64(fours, 32));
       // The top two digits end up in the lane's last word.
       const __m512i high = _mm512_srli_epi64(_mm512_maddubs_epi16(high_digits, ten_one), 48);
-      const __m512i magnitude =
-          _mm512_add_epi64(_mm512_mul_epu32(high, _mm512_set1_epi64(100000000)), low);
+      const __m512i magnitude = _mm512_add_epi64(
+          _mm512_mul_epu32(high, _mm512_set1_epi64(static_cast<long long>(detail::halves_scale))),
+          low);
       const auto negative = static_cast<__mmask8>(is_minus >> group);
       const __m512i limit = _mm512_mask_add_epi64(most, negative, most, _mm512_set1_epi64(1));
       const int in_group = count - group < 8 ? count - group : 8;
