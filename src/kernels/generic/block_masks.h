@@ -15,7 +15,8 @@ namespace runner_up {
 // leave it to be read number by number (not plain: read_singly).
 enum class block_kind : bool { read_singly, plain };
 
-// What block_masks::classify finds in a block of plain numbers.
+// What block_masks::classify finds in a block: whether it is plain, and
+// where the numbers of a plain one end.
 struct block_shape {
   block_kind kind = block_kind::read_singly;
   bool runs_on = false;         // the last number goes on into the next block
