@@ -83,6 +83,14 @@ struct avx512_kernel {
     return sse41_kernel::parse_padded(first, last, value);
   }
 
+  // Each 32-bit lane's four digit values, the first in its low byte, as the
+  // lane's value (detail::four_digit_lanes for sixteen bytes).
+  [[gnu::target(RUNNER_UP_AVX512_TARGET), gnu::always_inline]] [[nodiscard]] static __m512i
+  four_digit_lanes(__m512i digits) noexcept {
+    return _mm512_madd_epi16(_mm512_maddubs_epi16(digits, _mm512_set1_epi16(detail::pair_weights)),
+                             _mm512_set1_epi32(detail::four_weights));
+  }
+
   [[gnu::target(RUNNER_UP_AVX512_TARGET)]] [[nodiscard]] static std::uint64_t space_mask(
       __m512i bytes) noexcept {
     const __m512i table = _mm512_load_si512(detail::space_nibbles.bytes.data());
@@ -158,7 +166,6 @@ struct avx512_kernel {
   [[gnu::target(RUNNER_UP_AVX512_TARGET), gnu::always_inline]] static void up_to_four_digits(
       const number_bytes& n, __mmask64 is_minus, int count, std::int32_t* values) noexcept {
     const __m512i zero = _mm512_set1_epi8('0');
-    const __m512i ten_one = _mm512_set1_epi16(detail::pair_weights);
     const __m512i lane_iota = _mm512_load_si512(detail::tables.dword_iota.data());
     const __m512i lane_number = _mm512_load_si512(detail::tables.dword_number.data());
     const __m512i from = _mm512_add_epi8(lane_iota, _mm512_set1_epi8(12));
@@ -170,9 +177,7 @@ struct avx512_kernel {
           _mm512_permutex2var_epi8(n.window_low, _mm512_add_epi8(end, from), n.window_high);
       const __mmask64 own =
           _mm512_cmpge_epu8_mask(_mm512_add_epi8(lane_iota, length), _mm512_set1_epi8(4));
-      const __m512i magnitude =
-          _mm512_madd_epi16(_mm512_maddubs_epi16(_mm512_maskz_sub_epi8(own, bytes, zero), ten_one),
-                            _mm512_set1_epi32(detail::four_weights));
+      const __m512i magnitude = four_digit_lanes(_mm512_maskz_sub_epi8(own, bytes, zero));
       const auto negative = static_cast<__mmask16>(is_minus >> group);
       _mm512_storeu_si512(values + group, _mm512_mask_sub_epi32(magnitude, negative,
                                                                 _mm512_setzero_si512(), magnitude));
@@ -207,8 +212,7 @@ struct avx512_kernel {
       const __mmask64 high_own = _mm512_cmpge_epu8_mask(reach, _mm512_set1_epi8(16));
       const __m512i low_digits = _mm512_maskz_sub_epi8(low_own, low_bytes, zero);
       const __m512i high_digits = _mm512_maskz_sub_epi8(high_own, high_bytes, zero);
-      const __m512i fours = _mm512_madd_epi16(_mm512_maddubs_epi16(low_digits, ten_one),
-                                              _mm512_set1_epi32(detail::four_weights));
+      const __m512i fours = four_digit_lanes(low_digits);
       // Each lane's low dword holds its first four digits, the high dword the last four.
       const __m512i low = _mm512_add_epi64(
           _mm512_mul_epu32(fours, _mm512_set1_epi64(static_cast<long long>(detail::eight_scale))),
@@ -313,10 +317,7 @@ struct avx512_kernel {
           _mm512_sub_epi8(_mm512_permutex2var_epi8(
                               here, _mm512_load_si512(detail::tables.fives[first].data()), next),
                           _mm512_set1_epi8('0'));
-      _mm512_storeu_si512(
-          values,
-          _mm512_madd_epi16(_mm512_maddubs_epi16(figures, _mm512_set1_epi16(detail::pair_weights)),
-                            _mm512_set1_epi32(detail::four_weights)));
+      _mm512_storeu_si512(values, four_digit_lanes(figures));
       return true;
     }
 
