@@ -123,6 +123,12 @@ inline std::uint64_t mask_of(std::string_view b, std::size_t from, std::size_t l
 
 inline std::string compare_block(std::string_view b, bool after_end, std::uint64_t high);
 
+inline bool same_shape(const block_shape& a, const block_shape& b) {
+  return a.kind == b.kind && (a.kind != block_kind::plain ||
+                              (a.runs_on == b.runs_on && a.rest == b.rest && a.ends == b.ends &&
+                               a.last_end == b.last_end && a.after_end == b.after_end));
+}
+
 // block_masks over the 80 bytes at `b`: empty if every quantity is as
 // read_block reads it, else the first that is not.
 inline std::string compare_block(std::string_view b, bool after_end) {
@@ -187,6 +193,17 @@ inline std::string compare_block(std::string_view b, bool after_end, std::uint64
     wrong = "count";
   } else if (plain && m.last_end(ends, rest) != want.last_end) {
     wrong = "last_end";
+  } else if (const block_shape shape = m.classify(signs, next_digits);
+             (shape.kind == block_kind::plain) != (want.only_numbers && want.next_fits)) {
+    wrong = "classify";
+  } else if (shape.kind == block_kind::plain &&
+             (shape.runs_on != want.runs_on || shape.rest != want.rest || shape.ends != want.ends ||
+              shape.last_end != want.last_end || shape.after_end != want.next_after_end)) {
+    wrong = "classify's shape";
+  } else if ((digits | m.spaces) == ~std::uint64_t{0} &&
+             !same_shape(m.classify_digits_and_spaces(next_digits), shape)) {
+    // What the kernels' copy for blocks of nothing but digits and spaces takes.
+    wrong = "classify_digits_and_spaces";
   }
   if (wrong == nullptr) return {};
   return std::string(wrong) + " differs for \"" + std::string(b) +

@@ -58,8 +58,12 @@ TEST_P(BlockMasksTable, CountEndsAndChecks) {
             c.next_fits);
   EXPECT_EQ(m.one_digit_each(signs, m.ends(), m.runs_on(), rest), c.one_digit_each);
   EXPECT_EQ(m.one_signed_digit_each(signs, rest), c.one_signed_digit_each);
+  const block_shape shape = m.classify(signs, next_digits);
+  EXPECT_EQ(shape.kind == block_kind::plain, c.only_numbers && c.next_fits);
   if (c.only_numbers && c.next_fits) {
     EXPECT_EQ(m.next_after_end(next_digits), c.next_after_end);
+    EXPECT_EQ(shape.last_end, c.last_end);
+    EXPECT_EQ(shape.after_end, c.next_after_end);
   }
   EXPECT_EQ(testing::compare_block(text, c.after_end), "");
 }

@@ -51,6 +51,26 @@ TEST(ShortRuns, FourDigitsOfEveryValue) {
   }
 }
 
+// The digit values of v, `count` of them, the first (the highest) in the low byte.
+std::uint64_t digit_bytes_of(std::uint64_t v, int count) {
+  std::uint64_t x = 0;
+  for (int i = count - 1; i >= 0; --i, v /= 10)
+    x |= (v % 10) << (8 * i);
+  return x;
+}
+
+TEST(ShortRuns, TwoAndEightDigitsOfManyValues) {
+  for (std::uint64_t v = 0; v < 100; ++v) {
+    // The bytes above the two do not count.
+    ASSERT_EQ(detail::two_digits(digit_bytes_of(v, 2) | 0x0909090909090000U), v);
+  }
+  // Every digit in every place, the edges, and a spread of the rest.
+  for (std::uint64_t i = 0; i <= 100000; ++i) {
+    const std::uint64_t v = i == 100000 ? 99999999 : i * 9973 % 100000000;
+    ASSERT_EQ(detail::eight_digits(digit_bytes_of(v, 8)), v);
+  }
+}
+
 // Where each number of a text ends, as the one-at-a-time reader reads it.
 std::vector<std::size_t> number_ends(const std::string& text) {
   std::vector<std::size_t> ends;

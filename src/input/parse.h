@@ -7,6 +7,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "input/digits.h"
+
 namespace runner_up {
 
 // The six C-locale space characters: space, \t, \n, \v, \f, \r.
@@ -56,20 +58,6 @@ namespace detail {
 [[nodiscard]] constexpr std::uint64_t non_digits(std::uint64_t word) noexcept {
   const std::uint64_t x = word ^ 0x3030303030303030U;
   return (((x & 0x7F7F7F7F7F7F7F7FU) + 0x7676767676767676U) | x) & 0x8080808080808080U;
-}
-
-// The value of eight digit values 0..9, the first in the low byte: three
-// multiplications combine pairs, then quads, then the two halves.
-[[nodiscard]] constexpr std::uint64_t eight_digits(std::uint64_t x) noexcept {
-  x = (x * 10 + (x >> 8)) & 0x00FF00FF00FF00FFU;
-  x = (x * 100 + (x >> 16)) & 0x0000FFFF0000FFFFU;
-  return (x * 10000 + (x >> 32)) & 0xFFFFFFFFU;
-}
-
-// The value of four digit values 0..9, the first in the low byte.
-[[nodiscard]] constexpr std::uint32_t four_digits(std::uint32_t x) noexcept {
-  x = (x * 10 + (x >> 8)) & 0x00FF00FFU;
-  return (x * 100 + (x >> 16)) & 0xFFFFU;
 }
 
 // Bit 7 of each byte that is one of the six spaces; the others clear. On the
@@ -140,7 +128,7 @@ template <int MaxDigits>
   const u128 values =
       (u128{high} << 64 | low) ^ ((u128{0x3030303030303030U} << 64) | 0x3030303030303030U);
   const u128 aligned = values << (8 * (16 - length));
-  const std::uint64_t magnitude = eight_digits(static_cast<std::uint64_t>(aligned)) * 100000000U +
+  const std::uint64_t magnitude = eight_digits(static_cast<std::uint64_t>(aligned)) * halves_scale +
                                   eight_digits(static_cast<std::uint64_t>(aligned >> 64));
   if (!apply_sign(magnitude, negative, value)) return nullptr;
   return digits + length;
@@ -173,7 +161,7 @@ template <int MaxDigits>
       (u128{high} << 64 | low) ^ ((u128{0x3030303030303030U} << 64) | 0x3030303030303030U);
   const u128 aligned = values << (8 * (16 - length));
   const std::uint64_t magnitude =
-      detail::eight_digits(static_cast<std::uint64_t>(aligned)) * 100000000U +
+      detail::eight_digits(static_cast<std::uint64_t>(aligned)) * detail::halves_scale +
       detail::eight_digits(static_cast<std::uint64_t>(aligned >> 64));
   if (!detail::apply_sign(magnitude, negative, value)) return nullptr;
   return digits + length;

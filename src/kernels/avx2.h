@@ -13,6 +13,7 @@
 
 #include "kernels/generic/block_masks.h"
 #include "kernels/generic/padded_numbers.h"
+#include "kernels/generic/whole_block.h"
 #include "kernels/kernel.h"
 #include "kernels/sse41.h"
 
@@ -57,11 +58,11 @@ constexpr signed_keep_table make_signed_keep() {
   t.zeros[0] = '0' - 1;
   t.zeros[16] = '0' - 1;
   for (auto& w : t.hundreds)
-    w = 0x00010064;
+    w = four_weights;
   for (auto& w : t.ten_thousands)
-    w = 0x00012710;
+    w = eight_weights;
   for (auto& w : t.hundred_millions)
-    w = 100000000;
+    w = static_cast<std::int64_t>(halves_scale);
   for (auto& w : t.ones)
     w = 1;
   for (auto& w : t.half_range)
@@ -154,13 +155,13 @@ struct avx2_kernel {
                      _mm256_castsi256_si128(zero)),
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(detail::signed_keep.keep.data() + length +
                                                          detail::signed_keep.sign_row[lead])));
-    const __m128i fours = _mm_madd_epi16(_mm_maddubs_epi16(_mm_set1_epi16(0x010A), digits),
-                                         _mm_set1_epi32(0x00010064));
+    const __m128i fours = detail::signed_four_digit_lanes(digits);
     const auto halves = _mm_cvtsi128_si64(
-        _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(0x00012710)));
+        _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(detail::eight_weights)));
     // The top eight digits in the low half, the low eight in the high one.
-    const std::int64_t signed_value =
-        std::int64_t{static_cast<std::int32_t>(halves)} * 100000000 + (halves >> 32);
+    const std::int64_t signed_value = std::int64_t{static_cast<std::int32_t>(halves)} *
+                                          static_cast<std::int64_t>(detail::halves_scale) +
+                                      (halves >> 32);
     // In range exactly when adding 2^31 leaves the high half clear.
     if ((static_cast<std::uint64_t>(signed_value) + (std::uint64_t{1} << 31)) >> 32 != 0) {
       return nullptr;
@@ -238,7 +239,8 @@ struct avx2_kernel {
   // number in the first five bytes. Gives the offset of the space after the
   // last number, which for one that runs on lies in the next block and
   // is checked there with the digits before it; 0 where the block is not so.
-  [[nodiscard]] static int four_digit_lines(const block_masks& masks, const char* block) noexcept {
+  [[nodiscard]] static int four_digit_line_end(const block_masks& masks,
+                                               const char* block) noexcept {
     constexpr std::uint64_t every_fifth = 0x1084210842108421U;
     const std::uint64_t spaces = masks.spaces;
     const int first_space = std::countr_zero(spaces);
@@ -258,8 +260,8 @@ struct avx2_kernel {
   // The same for four digits and two spaces a line (CRLF rating lists, or any
   // two spaces): the spaces repeat every six bytes as a pair, at any phase,
   // and a number that starts at the block's first byte is four digits long.
-  [[nodiscard]] static int four_digit_pair_lines(const block_masks& masks,
-                                                 const char* block) noexcept {
+  [[nodiscard]] static int four_digit_pair_line_end(const block_masks& masks,
+                                                    const char* block) noexcept {
     // A 6-bit pattern times this fills the block with it.
     constexpr std::uint64_t every_sixth = 0x1041041041041041U;
     // The 6-bit patterns of two cyclically adjacent bits, as a set.
@@ -297,8 +299,7 @@ struct avx2_kernel {
                        _mm_set1_epi8('0')),
           pick);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(values + 3 * i),
-                       _mm_madd_epi16(_mm_maddubs_epi16(figures, _mm_set1_epi16(0x010A)),
-                                      _mm_set1_epi32(0x00010064)));
+                       detail::four_digit_lanes(figures));
     }
   }
 
@@ -369,8 +370,8 @@ struct avx2_kernel {
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + b.keep)), 1);
     // Signed digits, so that every step after them is signed as well.
     const __m256i digits = _mm256_sign_epi8(_mm256_sub_epi8(bytes, load(t.zeros)), rows);
-    const __m256i fours = _mm256_madd_epi16(_mm256_maddubs_epi16(_mm256_set1_epi16(0x010A), digits),
-                                            load(t.hundreds));
+    const __m256i fours = _mm256_madd_epi16(
+        _mm256_maddubs_epi16(_mm256_set1_epi16(detail::pair_weights), digits), load(t.hundreds));
     // Per half the top and the low eight digits, in the low and high dword of
     // 64-bit lanes 0 and 2 (1 and 3 the same again).
     const __m256i eights =
@@ -386,104 +387,35 @@ struct avx2_kernel {
     return _mm256_add_epi64(value, load(t.half_range));
   }
 
-  // The same contract as avx512_kernel::parse_block, but that numbers of up to
-  // fifteen digits (leading zeros) are taken too, and that values[] needs room
-  // for 40: the one-digit way stores eight values for each eight bytes.
-  [[gnu::target(RUNNER_UP_AVX2_TARGET)]] [[nodiscard]] static block_numbers parse_block(
-      const char* block, std::uint64_t after_end, std::int32_t* values) noexcept {
-    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
-    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
-    const std::uint64_t digits = join(bits(digit_bytes(low)), bits(digit_bytes(high)));
-    const std::uint64_t spaces = join(bits(space_bytes(low)), bits(space_bytes(high)));
-    // The short ways need a block of nothing but digits and spaces, which has
-    // no signs to look for: its own copy of the code leaves them out.
-    if ((digits | spaces) == ~std::uint64_t{0}) {
-      return parse_masked<true>(block, low, high, block_masks(spaces, digits, after_end, 0),
-                                values);
+  // One digit each, any other shape than one_digit_lines': the digits of
+  // every eight bytes moved together and widened.
+  [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] static void one_digit_values(
+      const char* block, std::uint64_t starts, std::int32_t* values) noexcept {
+    std::int32_t* out = values;
+    for (std::ptrdiff_t part = 0; part < 8; ++part) {
+      const auto mask = static_cast<std::size_t>(starts >> (8 * part) & 0xFF);
+      const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + 8 * part));
+      const __m128i moved = _mm_shuffle_epi8(
+          bytes, _mm_loadl_epi64(
+                     reinterpret_cast<const __m128i*>(detail::compress.shuffles[mask].data())));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                          _mm256_sub_epi32(_mm256_cvtepu8_epi32(moved), _mm256_set1_epi32('0')));
+      out += std::popcount(mask);
     }
-    return parse_masked<false>(block, low, high, block_masks(spaces, digits, after_end), values);
   }
 
-  // parse_block from the block's masks; digits_and_spaces: whether the block
-  // holds nothing else.
-  template <bool digits_and_spaces>
-  [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] [[nodiscard]] static block_numbers
-  parse_masked(const char* block, __m256i low, __m256i high, const block_masks& masks,
-               std::int32_t* values) noexcept {
-    const std::uint64_t starts = masks.starts;
-    if (starts == 0) return masks.none();
-    const int count = std::popcount(starts);
-    const std::uint64_t digits = masks.digits;
-    if constexpr (digits_and_spaces) {
-      if (const int end = four_digit_lines(masks, block); end != 0) {
-        // Four digits a line (ratings), found from the spaces and digits alone.
-        // The first number starts in the first five bytes: five loads, fifteen
-        // bytes apart, take all thirteen or fewer and end before block + 80.
-        four_digit_line_values<5, 5>(block + std::countr_zero(starts), values);
-        // Each number ends four bytes after its start (one that runs on
-        // shifts out): the short ways' ends from the starts alone leave the
-        // digits' mask free for the general way.
-        return {count, starts << 4, end, masks.last_space_bit()};
-      }
-      if (alternate(masks, digits, block[64])) {
-        // A digit and a space in turn (one digit a line): the signs need no
-        // look, and of the next block only its first byte.
-        one_digit_line_values(low, high, starts, values);
-        return {count, starts << 1, 63 + static_cast<int>(starts >> 63), masks.last_space_bit()};
-      }
-      if (const int end = four_digit_pair_lines(masks, block); end != 0) {
-        // The first number starts in the first seven bytes: four loads,
-        // eighteen bytes apart, take all eleven or fewer and end before
-        // block + 80.
-        four_digit_line_values<6, 4>(block + std::countr_zero(starts), values);
-        return {count, starts << 4, end, masks.last_space_bit()};
-      }
-    }
-    // A minus is told from a plus where a number's digits start.
-    std::uint64_t signs = 0;
-    if constexpr (!digits_and_spaces) {
-      signs = join(bits(sign_bytes(low)), bits(sign_bytes(high))) & starts;
-      if (!masks.only_numbers(signs)) return not_plain;
-    }
-    // The sixteen bytes after the block, for a number that runs on into it.
-    const __m256i next =
-        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 64)));
-    const std::uint32_t next_digits = bits(digit_bytes(next)) & 0xFFFFU;
-    if (block_masks::last_sign_alone(signs, next_digits)) return not_plain;
-    const bool runs_on = masks.runs_on();
-    const int rest = block_masks::rest(next_digits);
-    if (block_masks::run_on_breaks(runs_on, rest)) return not_plain;
-    const std::uint64_t ends = masks.ends();
-    const int last_end = masks.last_end(ends, rest);
-    const std::uint64_t after_end = masks.next_after_end(next_digits);
-
-    if (masks.one_digit_each(signs, ends, runs_on, rest)) {
-      // One digit each: the digits of every eight bytes moved together and widened.
-      std::int32_t* out = values;
-      for (std::ptrdiff_t part = 0; part < 8; ++part) {
-        const auto mask = static_cast<std::size_t>(starts >> (8 * part) & 0xFF);
-        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + 8 * part));
-        const __m128i moved = _mm_shuffle_epi8(
-            bytes, _mm_loadl_epi64(
-                       reinterpret_cast<const __m128i*>(detail::compress.shuffles[mask].data())));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                            _mm256_sub_epi32(_mm256_cvtepu8_epi32(moved), _mm256_set1_epi32('0')));
-        out += std::popcount(mask);
-      }
-      return {count, ends, last_end, after_end};
-    }
-
-    if (!digits_and_spaces && masks.one_signed_digit_each(signs, rest)) {
-      one_signed_digit_each(block + (~starts & 1), values);
-      return {count, ends, last_end, after_end};
-    }
-
+  // The pair loop: every number of a plain block converted from the sixteen
+  // bytes that end at its end, two to a vector. False where one is out of
+  // range or longer than fifteen digits.
+  [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::always_inline]] [[nodiscard]] static bool pair_loop(
+      const char* block, std::uint64_t starts, std::uint64_t signs, const block_shape& shape,
+      int count, std::int32_t* values) noexcept {
     // Where each number's digits start; for a sign in the block's last byte
     // that is 64, which is also what the empty mask gives below.
     std::uint64_t digits_left = (starts & ~signs) | (signs << 1);
-    std::uint64_t ends_left = ends;
+    std::uint64_t ends_left = shape.ends;
     // For the number that runs on, without an end here.
-    const std::size_t run_on_end = 64 + static_cast<std::size_t>(rest);
+    const std::size_t run_on_end = 64 + static_cast<std::size_t>(shape.rest);
     // Up to fifteen digits the sixteen bytes hold them all, leading zeros and
     // all, and the range check then decides; more fail it (see
     // make_signed_keep) and go number by number.
@@ -532,8 +464,98 @@ struct avx2_kernel {
       last_range = convert_pair(block, *table, a, b, out);
     }
     const __m256i high_halves = _mm256_srli_epi64(_mm256_or_si256(out_of_range, last_range), 32);
-    if (_mm256_testz_si256(high_halves, high_halves) == 0) return not_plain;
-    return {count, ends, last_end, after_end};
+    return _mm256_testz_si256(high_halves, high_halves) != 0;
+  }
+
+  // What read_whole_block asks of a block (see whole_block.h), from its two
+  // halves; digits_and_spaces: whether it holds nothing else.
+  template <bool only_digits_and_spaces>
+  struct block_reader {
+    static constexpr bool digits_and_spaces = only_digits_and_spaces;
+    static constexpr bool spaced = false;
+    static constexpr bool line_ways = true;
+    static constexpr bool four_digits_apart_way = false;
+    const char* block;
+    __m256i low;
+    __m256i high;
+
+    // Four digits a line (ratings), found from the spaces and digits alone.
+    // The first number starts in the first five bytes: five loads, fifteen
+    // bytes apart, take all thirteen or fewer and end before block + 80.
+    [[gnu::target(RUNNER_UP_AVX2_TARGET)]] int four_digit_lines(
+        const block_masks& masks, std::int32_t* values) const noexcept {
+      const int end = four_digit_line_end(masks, block);
+      if (end != 0) four_digit_line_values<5, 5>(block + std::countr_zero(masks.starts), values);
+      return end;
+    }
+
+    // A digit and a space in turn (one digit a line): the signs need no
+    // look, and of the next block only its first byte.
+    [[gnu::target(RUNNER_UP_AVX2_TARGET)]] bool one_digit_lines(
+        const block_masks& masks, std::int32_t* values) const noexcept {
+      if (!alternate(masks, masks.digits, block[64])) return false;
+      one_digit_line_values(low, high, masks.starts, values);
+      return true;
+    }
+
+    // Four digits and two spaces a line. The first number starts in the
+    // first seven bytes: four loads, eighteen bytes apart, take all eleven
+    // or fewer and end before block + 80.
+    [[gnu::target(RUNNER_UP_AVX2_TARGET)]] int four_digit_pair_lines(
+        const block_masks& masks, std::int32_t* values) const noexcept {
+      const int end = four_digit_pair_line_end(masks, block);
+      if (end != 0) four_digit_line_values<6, 4>(block + std::countr_zero(masks.starts), values);
+      return end;
+    }
+
+    // A minus is told from a plus where a number's digits start.
+    [[gnu::target(RUNNER_UP_AVX2_TARGET)]] std::uint64_t signs(
+        std::uint64_t starts) const noexcept {
+      return join(bits(sign_bytes(low)), bits(sign_bytes(high))) & starts;
+    }
+
+    // The sixteen bytes after the block, for a number that runs on into it.
+    [[gnu::target(RUNNER_UP_AVX2_TARGET)]] std::uint32_t next_digits() const noexcept {
+      const __m256i next =
+          _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 64)));
+      return bits(digit_bytes(next)) & 0xFFFFU;
+    }
+
+    [[gnu::target(RUNNER_UP_AVX2_TARGET)]] void one_digit_numbers(
+        const block_masks& masks, std::int32_t* values) const noexcept {
+      one_digit_values(block, masks.starts, values);
+    }
+
+    [[gnu::target(RUNNER_UP_AVX2_TARGET)]] void sign_digit_pairs(
+        const block_masks& masks, std::int32_t* values) const noexcept {
+      one_signed_digit_each(block + (~masks.starts & 1), values);
+    }
+
+    [[gnu::target(RUNNER_UP_AVX2_TARGET)]] bool numbers(const block_masks& masks,
+                                                        const block_shape& shape,
+                                                        std::uint64_t signs, int count,
+                                                        std::int32_t* values) const noexcept {
+      return pair_loop(block, masks.starts, signs, shape, count, values);
+    }
+  };
+
+  // The same contract as avx512_kernel::parse_block, but that numbers of up to
+  // fifteen digits (leading zeros) are taken too, and that values[] needs room
+  // for 40: the one-digit way stores eight values for each eight bytes.
+  [[gnu::target(RUNNER_UP_AVX2_TARGET), gnu::flatten]] [[nodiscard]] static block_numbers
+  parse_block(const char* block, std::uint64_t after_end, std::int32_t* values) noexcept {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
+    const std::uint64_t digits = join(bits(digit_bytes(low)), bits(digit_bytes(high)));
+    const std::uint64_t spaces = join(bits(space_bytes(low)), bits(space_bytes(high)));
+    // The short ways need a block of nothing but digits and spaces, which has
+    // no signs to look for: its own copy of the code leaves them out.
+    if ((digits | spaces) == ~std::uint64_t{0}) {
+      block_reader<true> reader{block, low, high};
+      return read_whole_block(reader, block_masks(spaces, digits, after_end, 0), values);
+    }
+    block_reader<false> reader{block, low, high};
+    return read_whole_block(reader, block_masks(spaces, digits, after_end), values);
   }
 
   [[nodiscard]] static bool supported() noexcept {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "kernels/generic/block_masks.h"
+#include "kernels/generic/whole_block.h"
 #include "kernels/kernel.h"
 #include "kernels/sse41.h"
 
@@ -82,6 +83,14 @@ struct avx512_kernel {
     return sse41_kernel::parse_padded(first, last, value);
   }
 
+  // Each 32-bit lane's four digit values, the first in its low byte, as the
+  // lane's value (detail::four_digit_lanes for sixteen bytes).
+  [[gnu::target(RUNNER_UP_AVX512_TARGET), gnu::always_inline]] [[nodiscard]] static __m512i
+  four_digit_lanes(__m512i digits) noexcept {
+    return _mm512_madd_epi16(_mm512_maddubs_epi16(digits, _mm512_set1_epi16(detail::pair_weights)),
+                             _mm512_set1_epi32(detail::four_weights));
+  }
+
   [[gnu::target(RUNNER_UP_AVX512_TARGET)]] [[nodiscard]] static std::uint64_t space_mask(
       __m512i bytes) noexcept {
     const __m512i table = _mm512_load_si512(detail::space_nibbles.bytes.data());
@@ -126,13 +135,13 @@ struct avx512_kernel {
     // A block of nothing but digits and spaces (ratings one a line) has no
     // signs to look for: its own copy of the code leaves them out.
     if ((digits | spaces) == ~std::uint64_t{0}) {
-      return parse_masked<true, spaced>(block, here, block_masks(spaces, digits, after_end, 0),
-                                        values);
+      block_reader<true, spaced> reader{block, here};
+      return read_whole_block(reader, block_masks(spaces, digits, after_end, 0), values);
     }
     // A start after a digit, for packed text, but for the spaced parser.
     const std::uint64_t others = spaced ? 0 : ~(spaces | digits);
-    return parse_masked<false, spaced>(block, here, block_masks(spaces, digits, after_end, others),
-                                       values);
+    block_reader<false, spaced> reader{block, here};
+    return read_whole_block(reader, block_masks(spaces, digits, after_end, others), values);
   }
 
   // Calls f out of line, compiled for this kernel: for the block scan's look
@@ -143,141 +152,59 @@ struct avx512_kernel {
     return f();
   }
 
-  // parse_block from the block's masks; digits_and_spaces: whether the block
-  // holds nothing else; spaced: whether its starts are those after spaces
-  // alone (parse_spaced_block).
-  template <bool digits_and_spaces, bool spaced>
-  [[gnu::target(RUNNER_UP_AVX512_TARGET), gnu::always_inline]] [[nodiscard]] static block_numbers
-  parse_masked(const char* block, __m512i here, const block_masks& masks,
-               std::int32_t* values) noexcept {
-    const std::uint64_t starts = masks.starts;
-    if (starts == 0) return masks.none();
+  // The 128 bytes from 16 before the block, and per number, one byte each:
+  // where it ends, and how many digits it has.
+  struct number_bytes {
+    __m512i window_low;
+    __m512i window_high;
+    __m512i end_at;
+    __m512i lengths;
+  };
+
+  // Up to four digits each (ratings): sixteen numbers at a time, each in a
+  // 32-bit lane that holds the four bytes ending at its end.
+  [[gnu::target(RUNNER_UP_AVX512_TARGET), gnu::always_inline]] static void up_to_four_digits(
+      const number_bytes& n, __mmask64 is_minus, int count, std::int32_t* values) noexcept {
     const __m512i zero = _mm512_set1_epi8('0');
-    // Of the next block, only the sixteen bytes that a number may run on into.
-    const __m512i next = _mm512_loadu_si512(block + 64);
-    const auto next_digits = static_cast<std::uint32_t>(
-        _mm512_cmple_epu8_mask(_mm512_sub_epi8(next, zero), _mm512_set1_epi8(9)));
-    std::uint64_t minus = 0;
-    std::uint64_t signs = 0;
-    if constexpr (!digits_and_spaces) {
-      minus = _mm512_cmpeq_epi8_mask(here, _mm512_set1_epi8('-')) & starts;
-      signs = (_mm512_cmpeq_epi8_mask(here, _mm512_set1_epi8('+')) & starts) | minus;
-      if (!masks.only_numbers(signs)) return not_plain;
+    const __m512i lane_iota = _mm512_load_si512(detail::tables.dword_iota.data());
+    const __m512i lane_number = _mm512_load_si512(detail::tables.dword_number.data());
+    const __m512i from = _mm512_add_epi8(lane_iota, _mm512_set1_epi8(12));
+    for (int group = 0; group < count; group += 16) {
+      const __m512i pick = _mm512_add_epi8(lane_number, _mm512_set1_epi8(static_cast<char>(group)));
+      const __m512i end = _mm512_permutexvar_epi8(pick, n.end_at);
+      const __m512i length = _mm512_permutexvar_epi8(pick, n.lengths);
+      const __m512i bytes =
+          _mm512_permutex2var_epi8(n.window_low, _mm512_add_epi8(end, from), n.window_high);
+      const __mmask64 own =
+          _mm512_cmpge_epu8_mask(_mm512_add_epi8(lane_iota, length), _mm512_set1_epi8(4));
+      const __m512i magnitude = four_digit_lanes(_mm512_maskz_sub_epi8(own, bytes, zero));
+      const auto negative = static_cast<__mmask16>(is_minus >> group);
+      _mm512_storeu_si512(values + group, _mm512_mask_sub_epi32(magnitude, negative,
+                                                                _mm512_setzero_si512(), magnitude));
     }
-    if (block_masks::last_sign_alone(signs, next_digits)) return not_plain;
-    const bool runs_on = masks.runs_on();
-    const int rest = block_masks::rest(next_digits);
-    if (block_masks::run_on_breaks(runs_on, rest)) return not_plain;
-    if constexpr (spaced) {
-      // A number that runs on must end at a space there.
-      const auto next_spaces = static_cast<std::uint32_t>(space_mask(next));
-      if (runs_on && (next_spaces >> rest & 1) == 0) return not_plain;
-    }
-    const std::uint64_t after_end = masks.next_after_end(next_digits);
-    const std::uint64_t ends = masks.ends();
-    const int count = std::popcount(starts);
-    const int last_end = masks.last_end(ends, rest);
-    if (masks.one_digit_each(signs, ends, runs_on, rest)) {
-      // One digit each: the digits moved together and widened, sixteen at a time.
-      const __m512i moved = _mm512_maskz_compress_epi8(starts, _mm512_sub_epi8(here, zero));
-      _mm512_storeu_si512(values, _mm512_cvtepu8_epi32(_mm512_castsi512_si128(moved)));
-      _mm512_storeu_si512(values + 16, _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(moved, 1)));
-      return {count, ends, last_end, after_end};
-    }
+  }
 
-    if (masks.four_digits_apart(signs, ends, runs_on, rest) && (starts & 0x1F) != 0) {
-      // Four digits each, five bytes apart from the first five bytes on: all
-      // thirteen or fewer picked out of the two blocks at once.
-      const auto first = static_cast<std::size_t>(std::countr_zero(starts));
-      const __m512i figures =
-          _mm512_sub_epi8(_mm512_permutex2var_epi8(
-                              here, _mm512_load_si512(detail::tables.fives[first].data()), next),
-                          zero);
-      _mm512_storeu_si512(
-          values, _mm512_madd_epi16(_mm512_maddubs_epi16(figures, _mm512_set1_epi16(0x010A)),
-                                    _mm512_set1_epi32(0x00010064)));
-      return {count, ends, last_end, after_end};
-    }
-
-    if (!digits_and_spaces && !spaced && masks.one_signed_digit_each(signs, rest)) {
-      // A sign and a digit in each 16-bit word, from the first sign on.
-      const __m512i words = _mm512_loadu_si512(block + (~starts & 1));
-      const __m512i digit = _mm512_sub_epi16(_mm512_srli_epi16(words, 8), _mm512_set1_epi16('0'));
-      const __mmask32 negative = _mm512_cmpeq_epi16_mask(
-          _mm512_and_si512(words, _mm512_set1_epi16(0x00FF)), _mm512_set1_epi16('-'));
-      const __m512i value = _mm512_mask_sub_epi16(digit, negative, _mm512_setzero_si512(), digit);
-      _mm512_storeu_si512(values, _mm512_cvtepi16_epi32(_mm512_castsi512_si256(value)));
-      _mm512_storeu_si512(values + 16, _mm512_cvtepi16_epi32(_mm512_extracti64x4_epi64(value, 1)));
-      return {count, ends, last_end, after_end};
-    }
-
-    // Per number, one byte each: where it starts and ends. The sign bits of
-    // the starts, gathered, are one bit per number.
-    const __m512i iota = _mm512_load_si512(detail::tables.iota.data());
-    const __m512i start_at = _mm512_maskz_compress_epi8(starts, iota);
-    __m512i end_at = _mm512_maskz_compress_epi8(ends, iota);
-    if (runs_on) {
-      end_at = _mm512_mask_set1_epi8(end_at, std::uint64_t{1} << (count - 1),
-                                     static_cast<char>(last_end));
-    }
-    const __mmask64 is_minus = _pext_u64(minus, starts);
-    const __mmask64 is_signed = _pext_u64(signs, starts);
-    const __m512i one = _mm512_set1_epi8(1);
-    const __m512i spans = _mm512_sub_epi8(end_at, start_at);
-    const __m512i lengths = _mm512_mask_sub_epi8(spans, is_signed, spans, one);
-    const std::uint64_t numbers = (std::uint64_t{1} << count) - 1;  // count <= 33
-    if ((_mm512_cmpgt_epu8_mask(lengths, _mm512_set1_epi8(10)) & numbers) != 0) {
-      return not_plain;
-    }
-    // The 128 bytes from 16 before the block.
-    const __m512i window_low = _mm512_loadu_si512(block - 16);
-    const __m512i window_high = _mm512_loadu_si512(block + 48);
-    const __m512i ten_one = _mm512_set1_epi16(0x010A);
-    // Up to 32 numbers (33 where a number without a sign starts the block
-    // and every other is packed after it, which the way below takes).
-    if (static_cast<unsigned>(count - 9) < 24 &&
-        (_mm512_cmpgt_epu8_mask(lengths, _mm512_set1_epi8(4)) & numbers) == 0) {
-      // Up to four digits each (ratings): sixteen numbers at a time, each in
-      // a 32-bit lane that holds the four bytes ending at its end. Eight or
-      // fewer take one group below as well, and the blocks of longer numbers
-      // (which have fewer) are spared the check.
-      const __m512i lane_iota = _mm512_load_si512(detail::tables.dword_iota.data());
-      const __m512i lane_number = _mm512_load_si512(detail::tables.dword_number.data());
-      const __m512i from = _mm512_add_epi8(lane_iota, _mm512_set1_epi8(12));
-      for (int group = 0; group < count; group += 16) {
-        const __m512i pick =
-            _mm512_add_epi8(lane_number, _mm512_set1_epi8(static_cast<char>(group)));
-        const __m512i end = _mm512_permutexvar_epi8(pick, end_at);
-        const __m512i length = _mm512_permutexvar_epi8(pick, lengths);
-        const __m512i bytes =
-            _mm512_permutex2var_epi8(window_low, _mm512_add_epi8(end, from), window_high);
-        const __mmask64 own =
-            _mm512_cmpge_epu8_mask(_mm512_add_epi8(lane_iota, length), _mm512_set1_epi8(4));
-        const __m512i magnitude = _mm512_madd_epi16(
-            _mm512_maddubs_epi16(_mm512_maskz_sub_epi8(own, bytes, zero), ten_one),
-            _mm512_set1_epi32(0x00010064));
-        const auto negative = static_cast<__mmask16>(is_minus >> group);
-        _mm512_storeu_si512(
-            values + group,
-            _mm512_mask_sub_epi32(magnitude, negative, _mm512_setzero_si512(), magnitude));
-      }
-      return {count, ends, last_end, after_end};
-    }
-    // Each number gets a 64-bit lane in two vectors: the eight bytes that end
-    // at its end (its low digits), and the eight before them (the top two of
-    // a ten-digit number).
+  // Up to ten digits each, eight numbers at a time: each gets a 64-bit lane
+  // in two vectors, the eight bytes that end at its end (its low digits), and
+  // the eight before them (the top two of a ten-digit number). False for a
+  // value out of range.
+  [[gnu::target(RUNNER_UP_AVX512_TARGET), gnu::always_inline]] [[nodiscard]] static bool
+  up_to_ten_digits(const number_bytes& n, __mmask64 is_minus, int count,
+                   std::int32_t* values) noexcept {
+    const __m512i zero = _mm512_set1_epi8('0');
+    const __m512i ten_one = _mm512_set1_epi16(detail::pair_weights);
     const __m512i lane_iota = _mm512_load_si512(detail::tables.qword_iota.data());
     const __m512i lane_number = _mm512_load_si512(detail::tables.qword_number.data());
     const __m512i low_from = _mm512_add_epi8(lane_iota, _mm512_set1_epi8(8));
     const __m512i most = _mm512_set1_epi64(2147483647);
     for (int group = 0; group < count; group += 8) {
       const __m512i pick = _mm512_add_epi8(lane_number, _mm512_set1_epi8(static_cast<char>(group)));
-      const __m512i end = _mm512_permutexvar_epi8(pick, end_at);
-      const __m512i length = _mm512_permutexvar_epi8(pick, lengths);
+      const __m512i end = _mm512_permutexvar_epi8(pick, n.end_at);
+      const __m512i length = _mm512_permutexvar_epi8(pick, n.lengths);
       const __m512i low_bytes =
-          _mm512_permutex2var_epi8(window_low, _mm512_add_epi8(end, low_from), window_high);
+          _mm512_permutex2var_epi8(n.window_low, _mm512_add_epi8(end, low_from), n.window_high);
       const __m512i high_bytes =
-          _mm512_permutex2var_epi8(window_low, _mm512_add_epi8(end, lane_iota), window_high);
+          _mm512_permutex2var_epi8(n.window_low, _mm512_add_epi8(end, lane_iota), n.window_high);
       // Byte j of a low lane is a digit of its number when j + length >= 8,
       // of a high lane when j + length >= 16.
       const __m512i reach = _mm512_add_epi8(lane_iota, length);
@@ -285,26 +212,134 @@ struct avx512_kernel {
       const __mmask64 high_own = _mm512_cmpge_epu8_mask(reach, _mm512_set1_epi8(16));
       const __m512i low_digits = _mm512_maskz_sub_epi8(low_own, low_bytes, zero);
       const __m512i high_digits = _mm512_maskz_sub_epi8(high_own, high_bytes, zero);
-      const __m512i fours = _mm512_madd_epi16(_mm512_maddubs_epi16(low_digits, ten_one),
-                                              _mm512_set1_epi32(0x00010064));
+      const __m512i fours = four_digit_lanes(low_digits);
       // Each lane's low dword holds its first four digits, the high dword the last four.
-      const __m512i low = _mm512_add_epi64(_mm512_mul_epu32(fours, _mm512_set1_epi64(10000)),
-                                           _mm512_srli_epi64(fours, 32));
+      const __m512i low = _mm512_add_epi64(
+          _mm512_mul_epu32(fours, _mm512_set1_epi64(static_cast<long long>(detail::eight_scale))),
+          _mm512_srli_epi64(fours, 32));
       // The top two digits end up in the lane's last word.
       const __m512i high = _mm512_srli_epi64(_mm512_maddubs_epi16(high_digits, ten_one), 48);
-      const __m512i magnitude =
-          _mm512_add_epi64(_mm512_mul_epu32(high, _mm512_set1_epi64(100000000)), low);
+      const __m512i magnitude = _mm512_add_epi64(
+          _mm512_mul_epu32(high, _mm512_set1_epi64(static_cast<long long>(detail::halves_scale))),
+          low);
       const auto negative = static_cast<__mmask8>(is_minus >> group);
       const __m512i limit = _mm512_mask_add_epi64(most, negative, most, _mm512_set1_epi64(1));
       const int in_group = count - group < 8 ? count - group : 8;
       const auto lanes = static_cast<__mmask8>((1U << in_group) - 1);
-      if ((_mm512_cmpgt_epu64_mask(magnitude, limit) & lanes) != 0) return not_plain;
+      if ((_mm512_cmpgt_epu64_mask(magnitude, limit) & lanes) != 0) return false;
       const __m512i value =
           _mm512_mask_sub_epi64(magnitude, negative, _mm512_setzero_si512(), magnitude);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + group), _mm512_cvtepi64_epi32(value));
     }
-    return {count, ends, last_end, after_end};
+    return true;
   }
+
+  // The general way, for any plain block: compresses of a byte index by the
+  // start and end masks give each number's start and end as a byte, pext of
+  // the sign masks one sign bit per number. False where a number is longer
+  // than ten digits or out of range.
+  [[gnu::target(RUNNER_UP_AVX512_TARGET), gnu::always_inline]] [[nodiscard]] static bool numbers_of(
+      const char* block, std::uint64_t starts, std::uint64_t signs, std::uint64_t minus,
+      const block_shape& shape, int count, std::int32_t* values) noexcept {
+    const __m512i iota = _mm512_load_si512(detail::tables.iota.data());
+    const __m512i start_at = _mm512_maskz_compress_epi8(starts, iota);
+    __m512i end_at = _mm512_maskz_compress_epi8(shape.ends, iota);
+    if (shape.runs_on) {
+      end_at = _mm512_mask_set1_epi8(end_at, std::uint64_t{1} << (count - 1),
+                                     static_cast<char>(shape.last_end));
+    }
+    const __mmask64 is_minus = _pext_u64(minus, starts);
+    const __mmask64 is_signed = _pext_u64(signs, starts);
+    const __m512i one = _mm512_set1_epi8(1);
+    const __m512i spans = _mm512_sub_epi8(end_at, start_at);
+    const __m512i lengths = _mm512_mask_sub_epi8(spans, is_signed, spans, one);
+    const std::uint64_t numbers = (std::uint64_t{1} << count) - 1;  // count <= 33
+    if ((_mm512_cmpgt_epu8_mask(lengths, _mm512_set1_epi8(10)) & numbers) != 0) return false;
+    const number_bytes n{_mm512_loadu_si512(block - 16), _mm512_loadu_si512(block + 48), end_at,
+                         lengths};
+    // Up to 32 numbers (33 where a number without a sign starts the block
+    // and every other is packed after it, which the way below takes). Eight
+    // or fewer take one group of that way as well, and the blocks of longer
+    // numbers (which have fewer) are spared the check.
+    if (static_cast<unsigned>(count - 9) < 24 &&
+        (_mm512_cmpgt_epu8_mask(lengths, _mm512_set1_epi8(4)) & numbers) == 0) {
+      up_to_four_digits(n, is_minus, count, values);
+      return true;
+    }
+    return up_to_ten_digits(n, is_minus, count, values);
+  }
+
+  // What read_whole_block asks of a block (see whole_block.h); the flags as
+  // in parse_from.
+  template <bool only_digits_and_spaces, bool spaced_only>
+  struct block_reader {
+    static constexpr bool digits_and_spaces = only_digits_and_spaces;
+    static constexpr bool spaced = spaced_only;
+    static constexpr bool line_ways = false;
+    static constexpr bool four_digits_apart_way = true;
+    const char* block;
+    __m512i here;
+    // Of the next block, only the sixteen bytes that a number may run on into.
+    __m512i next = _mm512_setzero_si512();
+    std::uint64_t minus = 0;
+
+    [[gnu::target(RUNNER_UP_AVX512_TARGET)]] std::uint64_t signs(std::uint64_t starts) noexcept {
+      minus = _mm512_cmpeq_epi8_mask(here, _mm512_set1_epi8('-')) & starts;
+      return (_mm512_cmpeq_epi8_mask(here, _mm512_set1_epi8('+')) & starts) | minus;
+    }
+
+    [[gnu::target(RUNNER_UP_AVX512_TARGET)]] std::uint32_t next_digits() noexcept {
+      next = _mm512_loadu_si512(block + 64);
+      return static_cast<std::uint32_t>(_mm512_cmple_epu8_mask(
+          _mm512_sub_epi8(next, _mm512_set1_epi8('0')), _mm512_set1_epi8(9)));
+    }
+
+    [[gnu::target(RUNNER_UP_AVX512_TARGET)]] std::uint32_t next_spaces() const noexcept {
+      return static_cast<std::uint32_t>(space_mask(next));
+    }
+
+    // One digit each: the digits moved together and widened, sixteen at a time.
+    [[gnu::target(RUNNER_UP_AVX512_TARGET)]] void one_digit_numbers(
+        const block_masks& masks, std::int32_t* values) const noexcept {
+      const __m512i moved =
+          _mm512_maskz_compress_epi8(masks.starts, _mm512_sub_epi8(here, _mm512_set1_epi8('0')));
+      _mm512_storeu_si512(values, _mm512_cvtepu8_epi32(_mm512_castsi512_si128(moved)));
+      _mm512_storeu_si512(values + 16, _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(moved, 1)));
+    }
+
+    // Four digits each, five bytes apart from the first five bytes on: all
+    // thirteen or fewer picked out of the two blocks at once.
+    [[gnu::target(RUNNER_UP_AVX512_TARGET)]] bool four_digits_apart(
+        const block_masks& masks, std::int32_t* values) const noexcept {
+      if ((masks.starts & 0x1F) == 0) return false;
+      const auto first = static_cast<std::size_t>(std::countr_zero(masks.starts));
+      const __m512i figures =
+          _mm512_sub_epi8(_mm512_permutex2var_epi8(
+                              here, _mm512_load_si512(detail::tables.fives[first].data()), next),
+                          _mm512_set1_epi8('0'));
+      _mm512_storeu_si512(values, four_digit_lanes(figures));
+      return true;
+    }
+
+    // A sign and a digit in each 16-bit word, from the first sign on.
+    [[gnu::target(RUNNER_UP_AVX512_TARGET)]] void sign_digit_pairs(
+        const block_masks& masks, std::int32_t* values) const noexcept {
+      const __m512i words = _mm512_loadu_si512(block + (~masks.starts & 1));
+      const __m512i digit = _mm512_sub_epi16(_mm512_srli_epi16(words, 8), _mm512_set1_epi16('0'));
+      const __mmask32 negative = _mm512_cmpeq_epi16_mask(
+          _mm512_and_si512(words, _mm512_set1_epi16(0x00FF)), _mm512_set1_epi16('-'));
+      const __m512i value = _mm512_mask_sub_epi16(digit, negative, _mm512_setzero_si512(), digit);
+      _mm512_storeu_si512(values, _mm512_cvtepi16_epi32(_mm512_castsi512_si256(value)));
+      _mm512_storeu_si512(values + 16, _mm512_cvtepi16_epi32(_mm512_extracti64x4_epi64(value, 1)));
+    }
+
+    [[gnu::target(RUNNER_UP_AVX512_TARGET)]] bool numbers(const block_masks& masks,
+                                                          const block_shape& shape,
+                                                          std::uint64_t signs, int count,
+                                                          std::int32_t* values) const noexcept {
+      return numbers_of(block, masks.starts, signs, minus, shape, count, values);
+    }
+  };
 
   [[nodiscard]] static bool supported() noexcept {
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&

@@ -134,16 +134,14 @@ struct sse41_kernel {
   }
 
   // The value of sixteen digit values, the last in the last byte: neighbours
-  // combined, pairs, fours, eights.
+  // combined, pairs, fours, eights (see digits.h).
   [[gnu::target("sse4.1"), gnu::always_inline]] [[nodiscard]] static std::uint64_t
   aligned_magnitude(__m128i aligned) noexcept {
-    const __m128i pairs = _mm_maddubs_epi16(
-        aligned, _mm_setr_epi8(10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1));
-    const __m128i fours = _mm_madd_epi16(pairs, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
-    const __m128i eights = _mm_madd_epi16(_mm_packus_epi32(fours, fours),
-                                          _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
+    const __m128i fours = detail::four_digit_lanes(aligned);
+    const __m128i eights =
+        _mm_madd_epi16(_mm_packus_epi32(fours, fours), _mm_set1_epi32(detail::eight_weights));
     const auto halves = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
-    return (halves & 0xFFFFFFFFU) * 100000000U + (halves >> 32);
+    return (halves & 0xFFFFFFFFU) * detail::halves_scale + (halves >> 32);
   }
 
   // Runs of short numbers, and packed numbers between them, as the portable

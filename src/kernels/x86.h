@@ -18,6 +18,7 @@
 #include <array>
 #include <cstddef>
 
+#include "input/digits.h"
 #include "input/parse.h"
 
 namespace runner_up::detail {
@@ -46,6 +47,22 @@ inline constexpr nibble_table space_nibbles =
     make_nibble_table([](unsigned char c) { return is_space(c); });
 inline constexpr nibble_table sign_nibbles =
     make_nibble_table([](unsigned char c) { return is_sign(c); });
+
+// Each 32-bit lane's four digit values 0..9, the first in its low byte, as
+// the lane's value: pairs, then fours (digits.h's steps).
+[[gnu::target("sse4.1"), gnu::always_inline]] [[nodiscard]] inline __m128i four_digit_lanes(
+    __m128i digits) noexcept {
+  return _mm_madd_epi16(_mm_maddubs_epi16(digits, _mm_set1_epi16(pair_weights)),
+                        _mm_set1_epi32(four_weights));
+}
+
+// The same for digit values -9..9 that carry their number's sign (pmaddubsw
+// takes the weights as its unsigned operand then).
+[[gnu::target("sse4.1"), gnu::always_inline]] [[nodiscard]] inline __m128i signed_four_digit_lanes(
+    __m128i digits) noexcept {
+  return _mm_madd_epi16(_mm_maddubs_epi16(_mm_set1_epi16(pair_weights), digits),
+                        _mm_set1_epi32(four_weights));
+}
 
 }  // namespace runner_up::detail
 #endif

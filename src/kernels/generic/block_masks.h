@@ -11,6 +11,21 @@
 
 namespace runner_up {
 
+// Whether a whole-block kernel may take a block at once (plain), or must
+// leave it to be read number by number (not plain: read_singly).
+enum class block_kind : bool { read_singly, plain };
+
+// What block_masks::classify finds in a block: whether it is plain, and
+// where the numbers of a plain one end.
+struct block_shape {
+  block_kind kind = block_kind::read_singly;
+  bool runs_on = false;         // the last number goes on into the next block
+  int rest = 0;                 // how many of its digits lie there
+  std::uint64_t ends = 0;       // see block_masks::ends
+  int last_end = 0;             // see block_masks::last_end
+  std::uint64_t after_end = 0;  // the next block's after_end
+};
+
 // The masks that the functions take besides the block's spaces and digits:
 // signs, the block's '+' and '-' that start a number (signs & starts);
 // next_digits, those of the sixteen bytes after the block (only their low 16
@@ -100,6 +115,30 @@ struct block_masks {
   // that runs on.
   [[nodiscard]] constexpr int last_end(std::uint64_t ends, int rest) const noexcept {
     return runs_on() ? 64 + rest : 63 - std::countl_zero(ends);
+  }
+
+  // The one look at a block's numbers that every whole-block kernel takes
+  // before it converts them: not plain where a byte from the first start on
+  // is none of a number's, a sign has no digit after it, or the last number
+  // runs on more than fifteen bytes; else where they end. next_digits as
+  // for rest.
+  [[nodiscard]] constexpr block_shape classify(std::uint64_t signs,
+                                               std::uint32_t next_digits) const noexcept {
+    if (!only_numbers(signs) || last_sign_alone(signs, next_digits))
+      return {block_kind::read_singly};
+    return classify_digits_and_spaces(next_digits);
+  }
+
+  // classify for a block of nothing but digits and spaces, which has no
+  // signs and no other bytes to look at.
+  [[nodiscard]] constexpr block_shape classify_digits_and_spaces(
+      std::uint32_t next_digits) const noexcept {
+    const bool on = runs_on();
+    const int rest_here = rest(next_digits);
+    if (run_on_breaks(on, rest_here)) return {block_kind::read_singly};
+    const std::uint64_t ends_here = ends();
+    return {block_kind::plain,          on, rest_here, ends_here, last_end(ends_here, rest_here),
+            next_after_end(next_digits)};
   }
 
   // Every number is four digits without a sign and one space follows each

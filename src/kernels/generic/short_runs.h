@@ -56,14 +56,6 @@ enum class between_runs { every_number, packed_only };
 
 namespace detail {
 
-// The value of eight digit values 0..9, the first in the low byte: three
-// multiplications add neighbours, pairs, then quads, each in place.
-[[nodiscard]] constexpr std::uint64_t eight_digit_nibbles(std::uint64_t x) noexcept {
-  x = (x * (10 << 8 | 1)) >> 8 & 0x00FF00FF00FF00FFU;
-  x = (x * (100 << 16 | 1)) >> 16 & 0x0000FFFF0000FFFFU;
-  return (x * (std::uint64_t{10000} << 32 | 1)) >> 32;
-}
-
 // Numbers of exactly Length digits, behind a sign if Signed, each followed by
 // the Gap bytes of space that follow the first (one, or two as in "\r\n"):
 // `stride` bytes apart, so that where each starts is known without reading
@@ -275,8 +267,7 @@ template <between_runs Between, line_ends LineEnds>
     const auto& masks = ten_place_mask_table.masks[static_cast<std::size_t>(digits)];
     const std::uint64_t last_eight = load8(number_end - 8) & masks[0];
     const std::uint64_t first_two = load8(number_end - 10) & masks[1];
-    const std::uint64_t magnitude =
-        ((first_two * (10 << 8 | 1)) >> 8 & 0xFF) * 100000000U + eight_digit_nibbles(last_eight);
+    const std::uint64_t magnitude = two_digits(first_two) * halves_scale + eight_digits(last_eight);
     if (!apply_sign(magnitude, negative, *out)) break;
     ++out;
     --most;
