@@ -17,8 +17,8 @@
 
 namespace runner_up {
 
-// Works on the reader's buffer directly; reader.h keeps the buffering,
-// the refills, single tokens and quoting.
+// Works on the reader's buffered bytes in place, through its window();
+// reader.h keeps the buffering, the refills, single tokens and quoting.
 struct block_scan {
   static constexpr std::ptrdiff_t block_size = 64;
 
@@ -45,7 +45,9 @@ struct block_scan {
         // at a time as it asks for before it looks for a run again; with
         // them, the blocks take what the runs leave.
         if constexpr (!Kernel::blocks) {
-          std::int64_t single = Kernel::read_runs(in.pos_, in.end_, count, sink);
+          char* pos = in.window().begin;
+          std::int64_t single = Kernel::read_runs(pos, in.window().end, count, sink);
+          in.advance_to(pos);
           if (single > count) single = count;
           if constexpr (has_read_padded<Kernel>) {
             if (const token_status status =
@@ -64,12 +66,14 @@ struct block_scan {
           }
           continue;
         } else if (--runs_in <= 0) {
-          runs_in = Kernel::read_runs(in.pos_, in.end_, count, sink);
+          char* pos = in.window().begin;
+          runs_in = Kernel::read_runs(pos, in.window().end, count, sink);
+          in.advance_to(pos);
           if (count == 0) break;
         }
       }
       if constexpr (Kernel::blocks) {
-        if (in.end_ - in.pos_ > block_size) {
+        if (in.window().end - in.window().begin > block_size) {
           const std::int64_t before = count;
           if constexpr (Kernel::whole_blocks) {
             if constexpr (has_parse_spaced_block<Kernel>) {
@@ -134,8 +138,9 @@ struct block_scan {
         while (held < batch && left > until) {
           if constexpr (has_read_padded<Kernel>) {
             const std::int64_t most = std::min<std::int64_t>(batch - held, left - until);
-            const padded_read read = Kernel::read_padded(in.pos_, in.end_, most, pending + held);
-            in.pos_ += read.taken - in.pos_;
+            const padded_read read =
+                Kernel::read_padded(in.window().begin, in.window().end, most, pending + held);
+            in.advance_to(read.taken);
             const auto took = static_cast<int>(read.out - (pending + held));
             held += took;
             left -= took;
@@ -159,8 +164,8 @@ struct block_scan {
   }
 
   // in.next(), with the kernel's parser for numbers with leading zeros where
-  // it has one. The reader's sentinel at end_ is no digit, so that it reads
-  // no further than 64 bytes past it.
+  // it has one. The reader's sentinel at the window's end is no digit, so
+  // that it reads no further than 64 bytes past it.
   template <class Kernel>
   [[gnu::always_inline]] static token_status next_number(reader& in, std::int32_t& value) {
     if constexpr (has_parse_padded<Kernel>) {
@@ -178,15 +183,15 @@ struct block_scan {
   template <class Kernel, class Sink>
   [[gnu::always_inline]] static std::int64_t read_blocks(reader& in, std::int64_t count,
                                                          Sink& sink) {
-    const char* block = in.pos_;
-    const char* taken = in.pos_;  // the end of the last number taken
+    const char* block = in.window().begin;
+    const char* taken = block;    // the end of the last number taken
     std::uint64_t after_end = 1;  // as after a space: a byte that is none starts a number
-    while (in.end_ - block >= block_size) {
+    while (in.window().end - block >= block_size) {
       if (!read_each<Kernel>(in, block, after_end, count, sink, taken)) return count;
       if (count == 0) break;
       block += block_size;
     }
-    in.pos_ += taken - in.pos_;
+    in.advance_to(taken);
     return count;
   }
 
@@ -209,10 +214,13 @@ struct block_scan {
     std::int32_t pending[reach];
     static_assert(Kernel::block_reads <=
                   Kernel::block_reach + static_cast<std::ptrdiff_t>(reader::padding));
-    const char* block = in.pos_;
-    const char* taken = in.pos_;
+    const char* block = in.window().begin;
+    const char* taken = block;
+    // Read once, as nothing moves it here: read in the inner loop through
+    // window(), it cost AVX2 up to 1.7% more instructions.
+    const char* const end = in.window().end;
     std::uint64_t after_end = 1;
-    while (in.end_ - block >= Kernel::block_reach) {
+    while (end - block >= Kernel::block_reach) {
       int held = 0;
       bool plain = true;
       std::int32_t* const values = batch_room(sink, pending, reach);
@@ -240,7 +248,7 @@ struct block_scan {
         count -= found.count;
         if (found.count > 0) taken = block + found.last_end;
         block += block_size;
-      } while (held < batch && in.end_ - block >= Kernel::block_reach);
+      } while (held < batch && end - block >= Kernel::block_reach);
       deliver_batch(sink, values, pending, held);
       if (count == 0) break;
       if (spaced && packed) break;
@@ -249,7 +257,7 @@ struct block_scan {
         // follows it starts after no space, which read_each does not see. A
         // number that ends in an earlier block ends at a space.
         if (!is_space(static_cast<unsigned char>(*taken))) {
-          in.pos_ += taken - in.pos_;
+          in.advance_to(taken);
           return count;
         }
         if (!read_each<Kernel>(in, block, after_end, count, sink, taken)) return count;
@@ -257,7 +265,7 @@ struct block_scan {
         block += block_size;
       }
     }
-    in.pos_ += taken - in.pos_;
+    in.advance_to(taken);
     return count;
   }
 
@@ -293,7 +301,7 @@ struct block_scan {
   }
 
   // The numbers that start in a block, one at a time (after_end as for
-  // starts_in). False, with pos_ at its start, at a number that is not plain
+  // starts_in). False, with the reader at its start, at a number that is not plain
   // or that no space follows.
   template <class Kernel, class Sink>
   [[gnu::always_inline]] static bool read_each(reader& in, const char* block,
@@ -303,9 +311,9 @@ struct block_scan {
          starts &= starts - 1) {
       const char* const start = block + std::countr_zero(starts);
       std::int32_t value = 0;
-      const char* const number_end = Kernel::parse(start, in.end_, value);
+      const char* const number_end = Kernel::parse(start, in.window().end, value);
       if (number_end == nullptr || !is_space(static_cast<unsigned char>(*number_end))) {
-        in.pos_ += start - in.pos_;
+        in.advance_to(start);
         return false;
       }
       sink(value);
