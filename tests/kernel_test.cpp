@@ -228,8 +228,8 @@ TEST_P(Kernels, ReadManyMatchesOneNumberAtATime) {
     for (const std::size_t capacity : {reader::min_capacity, std::size_t{200}, std::size_t{4096}}) {
       // Small pieces place refills everywhere; whole texts give the block
       // path long stretches, such as a block of nothing but spaces.
-      memory_source source(text,
-                           trial % 3 == 0 ? SIZE_MAX : 1 + static_cast<std::size_t>(trial) % 150);
+      testing::chunked_source source(
+          text, trial % 3 == 0 ? SIZE_MAX : 1 + static_cast<std::size_t>(trial) % 150);
       reader in(source, capacity);
       participant_list list;
       // In two calls, as the halves are read, the second asking for one more than there is.
@@ -296,7 +296,7 @@ void expect_as_one_at_a_time(const kernel_entry& k, const std::string& text,
     for (std::int64_t i = 0; i < count; ++i)
       ASSERT_EQ(in.next(value), token_status::ok);
     in.give_back();
-    rest = source.rest();
+    rest = testing::rest_of(source);
   }
   {
     memory_source source(text);
@@ -305,7 +305,7 @@ void expect_as_one_at_a_time(const kernel_entry& k, const std::string& text,
     ASSERT_EQ(k.read_half(in, list, count), token_status::ok) << k.name << ", " << where;
     ASSERT_EQ(ratings_of(list), expected.values) << k.name << ", " << where;
     in.give_back();
-    ASSERT_EQ(source.rest(), rest) << k.name << ", " << where;
+    ASSERT_EQ(testing::rest_of(source), rest) << k.name << ", " << where;
   }
   memory_source source(text);
   reader in(source);
@@ -488,7 +488,7 @@ TEST_P(Kernels, LongPackedNumbersWithOneOtherTokenAtEveryOffset) {
     const std::string cut = text.substr(0, size);
     const testing::read_all_result expected = testing::read_all(cut);
     for (const std::size_t chunk : {SIZE_MAX, std::size_t{16}, std::size_t{7}}) {
-      memory_source source(cut, chunk);
+      testing::chunked_source source(cut, chunk);
       reader in(source, reader::min_capacity);
       participant_list list;
       const auto all = static_cast<std::int64_t>(expected.values.size());
@@ -977,7 +977,7 @@ TEST_P(Kernels, ReadManyInAndOutOfStretchesTheBlocksMiss) {
     const testing::read_all_result expected = testing::read_all(text);
     const auto all = static_cast<std::int64_t>(expected.values.size());
     for (const std::size_t chunk : {SIZE_MAX, std::size_t{1000}, std::size_t{77}}) {
-      memory_source source(text, chunk);
+      testing::chunked_source source(text, chunk);
       reader in(source, trial % 2 == 0 ? reader::default_capacity : std::size_t{4096});
       participant_list list;
       const std::int64_t first = 1 + trial * all / 41;
@@ -1039,7 +1039,9 @@ TEST_P(Kernels, BadTextInAndAfterZeroRuns) {
   const kernel_entry& k = GetParam();
   for (const std::size_t zeros :
        std::initializer_list<std::size_t>{1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 40, 63, 64, 65, 80}) {
-    const std::string number = "-" + std::string(zeros, '0') + "2147483647";
+    // Appended: GCC 12 -O3 took "-" + std::string(zeros, '0') for an overlapping
+    // copy (-Wrestrict), wrongly, once the file's inlining shifted.
+    const std::string number = std::string("-").append(zeros, '0').append("2147483647");
     for (std::size_t at = 0; at <= number.size(); ++at) {
       for (const char bad : {'x', '-', '+', '\0', '/', ':'}) {
         std::string token = number;
@@ -1067,7 +1069,7 @@ TEST_P(Kernels, DataEndsInsideZeroRuns) {
       const auto all = static_cast<std::int64_t>(expected.values.size());
       for (const std::size_t chunk : {SIZE_MAX, std::size_t{64}, std::size_t{37}, zeros + 3}) {
         for (const std::size_t capacity : {reader::min_capacity, std::size_t{4096}}) {
-          memory_source source(text, chunk);
+          testing::chunked_source source(text, chunk);
           reader in(source, capacity);
           participant_list list;
           const std::string where = std::to_string(zeros) + " zeros, tail \"" + tail +

@@ -464,7 +464,7 @@ TEST(ShortRuns, ReadManyMatchesOneNumberAtATime) {
     }
     if (trial % 4 == 0) text += "12x";  // an error after runs
     const testing::read_all_result expected = testing::read_all(text);
-    memory_source source(text, 1 + static_cast<std::size_t>(trial) * 7 % 300);
+    testing::chunked_source source(text, 1 + static_cast<std::size_t>(trial) * 7 % 300);
     reader in(source, trial % 2 == 0 ? reader::min_capacity : reader::default_capacity);
     counting_sink sink;
     const token_status status = block_scan::read_many<scalar_kernel>(
