@@ -47,8 +47,11 @@ inline constexpr byte_tables tables = make_byte_tables();
 
 }  // namespace detail
 
+// A test build may define it first (tests/soft512/intrinsics.h).
+#ifndef RUNNER_UP_AVX512_TARGET
 #define RUNNER_UP_AVX512_TARGET \
   "avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt,sse4.1"
+#endif
 
 // AVX-512 (with VBMI and VBMI2): all the numbers that start in a 64-byte block
 // at once. Masks check the whole block in a few instructions, then the numbers
