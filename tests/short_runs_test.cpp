@@ -13,6 +13,7 @@
 
 #include "kernels/generic/block_scan.h"
 #include "kernels/scalar.h"
+#include "kernels/sse41.h"
 #include "read_all.h"
 #include "reader.h"
 
@@ -438,6 +439,31 @@ TEST(ShortRuns, RunsAreTriedAgainAfterOtherNumbers) {
   EXPECT_EQ(sink.values, testing::read_all(text).values);
   EXPECT_GE(sink.batched, std::int64_t{2} * run - 2 * short_run_retry);
 }
+
+#ifdef RUNNER_UP_X86_64_KERNELS
+// SSE4.1's read loop into a sink of the test's, compiled for its target as
+// the kernel's own is.
+[[gnu::target("sse4.1")]] token_status read_many_sse41(reader& in, std::int64_t count,
+                                                       counting_sink& sink) {
+  return block_scan::read_many<sse41_kernel>(in, count, sink);
+}
+
+// The same for SSE4.1, whose runs share its loop with its blocks: in a
+// buffer too small for a block, every turn of the loop is the runs' or one
+// number's, and the runs come back within short_run_retry turns.
+TEST(ShortRuns, RunsAmongBlocksAreTriedAgainAfterOtherNumbers) {
+  if (!sse41_kernel::supported()) GTEST_SKIP() << "sse4.1 is not on this processor";
+  const int run = 20 * static_cast<int>(short_run_retry);
+  const std::string text = repeated("-1234567890", 100) + repeated("5", run) +
+                           repeated("2147483647", 10) + repeated("2500", run);
+  memory_source source(text);
+  reader in(source, reader::min_capacity);
+  counting_sink sink;
+  ASSERT_EQ(read_many_sse41(in, 2 * run + 110, sink), token_status::ok);
+  EXPECT_EQ(sink.values, testing::read_all(text).values);
+  EXPECT_GE(sink.batched, std::int64_t{3} * run / 2);
+}
+#endif
 
 // Runs of every length, with and without signs and leading zeros, among
 // other numbers and other spaces, refills anywhere: the same as one by one.
