@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "chunked_source.h"
 #include "model.h"
 #include "read/read_tournament.h"
 #include "runner_up/tournament.h"
@@ -64,13 +65,13 @@ std::string packed_layout(std::mt19937& rng, const std::vector<std::int32_t>& ra
 void every_kernel_answers(const std::string& text, std::size_t ratings_end, std::int32_t expected,
                           std::size_t chunk) {
   for (const kernel_entry* k : available_kernels()) {
-    memory_source small(text, chunk);
+    testing::chunked_source small(text, chunk);
     memory_source whole(text);
     const verdict a = read_tournament(small, reader::min_capacity, k->kind);
     const verdict b = read_tournament(whole, reader::default_capacity, k->kind);
     ASSERT_EQ(a.message, "") << k->name << ": " << text;
     ASSERT_EQ(a.runner_up, expected) << k->name << ": " << text;
-    ASSERT_EQ(small.rest(), text.substr(ratings_end)) << k->name << ": " << text;
+    ASSERT_EQ(testing::rest_of(small), text.substr(ratings_end)) << k->name << ": " << text;
     ASSERT_EQ(b.message, "") << k->name;
     ASSERT_EQ(b.runner_up, expected) << k->name;
   }

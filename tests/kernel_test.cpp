@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "input/reader.h"
+#include "kernel_pieces.h"
 #include "kernels/registry.h"
 #include "read/read_tournament.h"
 #include "read_all.h"
@@ -18,23 +19,29 @@
 
 namespace runner_up {
 
+namespace testing {
+
 // Found by argument-dependent lookup, so it stands in the type's namespace.
-void PrintTo(const kernel_entry& k, std::ostream* os) {
+void PrintTo(const kernel_under_test& k, std::ostream* os) {
   *os << k.name;
 }
 
+}  // namespace testing
+
 namespace {
+
+using testing::kernel_under_test;
 
 // Every kernel built in: one that this processor lacks is skipped, so that
 // the log tells which kernels ran here.
-class Kernels : public ::testing::TestWithParam<kernel_entry> {
+class Kernels : public ::testing::TestWithParam<kernel_under_test> {
  protected:
   void SetUp() override {
     if (!GetParam().supported()) GTEST_SKIP() << GetParam().name << " is not on this processor";
   }
 };
 
-std::string kernel_test_name(const ::testing::TestParamInfo<kernel_entry>& info) {
+std::string kernel_test_name(const ::testing::TestParamInfo<kernel_under_test>& info) {
   std::string name(info.param.name);
   std::erase(name, '.');
   return name;
@@ -62,7 +69,7 @@ std::string random_token(std::mt19937& rng) {
 }
 
 TEST_P(Kernels, ShortParseAgreesWithTheFullParser) {
-  const kernel_entry& k = GetParam();
+  const kernel_under_test& k = GetParam();
   std::mt19937 rng(7);
   {
     for (int trial = 0; trial < 200000; ++trial) {
@@ -88,7 +95,7 @@ TEST_P(Kernels, ShortParseAgreesWithTheFullParser) {
 }
 
 TEST_P(Kernels, ShortParseBoundaries) {
-  const kernel_entry& k = GetParam();
+  const kernel_under_test& k = GetParam();
   {
     for (const auto& [text, value] :
          std::vector<std::pair<std::string, std::int32_t>>{{"2147483647 ", 2147483647},
@@ -117,7 +124,7 @@ TEST_P(Kernels, ShortParseBoundaries) {
 // of up to ten digits after leading zeros, 63 digits in all at most, that
 // ends before the end.
 TEST_P(Kernels, PaddedParseAgreesWithTheFullParser) {
-  const kernel_entry& k = GetParam();
+  const kernel_under_test& k = GetParam();
   if (k.parse_padded == nullptr) GTEST_SKIP() << k.name << " has no parser for padded numbers";
   std::mt19937 rng(11);
   std::uniform_int_distribution<int> zero_count(0, 80);
@@ -169,7 +176,7 @@ TEST_P(Kernels, PaddedParseAgreesWithTheFullParser) {
 }
 
 TEST_P(Kernels, SpaceMaskMatchesEveryByte) {
-  const kernel_entry& k = GetParam();
+  const kernel_under_test& k = GetParam();
   if (k.spaces == nullptr) GTEST_SKIP() << k.name << " reads no blocks";
   std::mt19937 rng(11);
   std::uniform_int_distribution<int> byte(0, 255);
@@ -220,7 +227,7 @@ std::string random_text(std::mt19937& rng, std::size_t numbers) {
 }
 
 TEST_P(Kernels, ReadManyMatchesOneNumberAtATime) {
-  const kernel_entry& k = GetParam();
+  const kernel_under_test& k = GetParam();
   std::mt19937 rng(99);
   for (int trial = 0; trial < 300; ++trial) {
     const std::string text = random_text(rng, 1 + static_cast<std::size_t>(trial) * 3);
@@ -228,8 +235,8 @@ TEST_P(Kernels, ReadManyMatchesOneNumberAtATime) {
     for (const std::size_t capacity : {reader::min_capacity, std::size_t{200}, std::size_t{4096}}) {
       // Small pieces place refills everywhere; whole texts give the block
       // path long stretches, such as a block of nothing but spaces.
-      memory_source source(text,
-                           trial % 3 == 0 ? SIZE_MAX : 1 + static_cast<std::size_t>(trial) % 150);
+      testing::chunked_source source(
+          text, trial % 3 == 0 ? SIZE_MAX : 1 + static_cast<std::size_t>(trial) % 150);
       reader in(source, capacity);
       participant_list list;
       // In two calls, as the halves are read, the second asking for one more than there is.
@@ -250,7 +257,7 @@ TEST_P(Kernels, ReadManyMatchesOneNumberAtATime) {
 // Long numbers among short ones, at every offset in a block: whole-block
 // kernels take some of them whole, and must never drop a leading digit.
 TEST_P(Kernels, LongNumbersInBlocks) {
-  const kernel_entry& k = GetParam();
+  const kernel_under_test& k = GetParam();
   for (const std::string long_number :
        {"000000000012345", "0000000000012345", "00000000000012345", "-000000002147483648",
         "1000000000000000", "10000000000000000", "100000000000000000", "+00000000000000002",
@@ -284,7 +291,7 @@ TEST_P(Kernels, LongNumbersInBlocks) {
 // that asks for all of them, and holds values and what the reader leaves to
 // the source against the one-at-a-time reader; then asks for one more, and
 // holds the status and quote of what stops it.
-void expect_as_one_at_a_time(const kernel_entry& k, const std::string& text,
+void expect_as_one_at_a_time(const kernel_under_test& k, const std::string& text,
                              const std::string& where) {
   const testing::read_all_result expected = testing::read_all(text);
   const auto count = static_cast<std::int64_t>(expected.values.size());
@@ -296,7 +303,7 @@ void expect_as_one_at_a_time(const kernel_entry& k, const std::string& text,
     for (std::int64_t i = 0; i < count; ++i)
       ASSERT_EQ(in.next(value), token_status::ok);
     in.give_back();
-    rest = source.rest();
+    rest = testing::rest_of(source);
   }
   {
     memory_source source(text);
@@ -305,7 +312,7 @@ void expect_as_one_at_a_time(const kernel_entry& k, const std::string& text,
     ASSERT_EQ(k.read_half(in, list, count), token_status::ok) << k.name << ", " << where;
     ASSERT_EQ(ratings_of(list), expected.values) << k.name << ", " << where;
     in.give_back();
-    ASSERT_EQ(source.rest(), rest) << k.name << ", " << where;
+    ASSERT_EQ(testing::rest_of(source), rest) << k.name << ", " << where;
   }
   memory_source source(text);
   reader in(source);
@@ -326,7 +333,7 @@ void expect_as_one_at_a_time(const kernel_entry& k, const std::string& text,
 // block's end. The next block is one-digit numbers again. With CRLF between
 // them the spaces repeat every six bytes, as those of CRLF ratings do.
 TEST_P(Kernels, LongerNumberAfterOneDigitOnesAtABlockEnd) {
-  const kernel_entry& k = GetParam();
+  const kernel_under_test& k = GetParam();
   for (const std::string space : {" ", "\r\n"}) {
     for (const std::string run_on : {"2", "23", "234", "2345678901", "-2"}) {
       for (std::size_t shift = 0; shift < 64; ++shift) {
@@ -350,7 +357,7 @@ TEST_P(Kernels, LongerNumberAfterOneDigitOnesAtABlockEnd) {
 // block's reach of text after it: the whole-block path sees it there, and
 // must leave it, and the quote, to the one-at-a-time reader.
 TEST_P(Kernels, BadTokensAtEveryOffsetOfABlock) {
-  const kernel_entry& k = GetParam();
+  const kernel_under_test& k = GetParam();
   // Text in the place of a four-digit rating is bad only after ratings.
   for (const std::string bad :
        {"-", "+", "-x", "+-1", "- 5", "x", "5x", "-2147483649", "12-4", "123x", "1+34", "1234x"}) {
@@ -388,7 +395,7 @@ TEST_P(Kernels, BadTokensAtEveryOffsetOfABlock) {
 // lines: the data's end after each number, and bad text or another number in
 // each one's place, with the same values, stops and errors as one at a time.
 TEST_P(Kernels, SeveralToALineAtEveryPhase) {
-  const kernel_entry& k = GetParam();
+  const kernel_under_test& k = GetParam();
   for (const std::string between : {" ", "\t"}) {
     for (const std::string line_end : {"\n", "\r\n"}) {
       for (const std::string number : {"7", "42", "2718", "-305", "1414213"}) {
@@ -433,7 +440,7 @@ TEST_P(Kernels, SeveralToALineAtEveryPhase) {
 // around it end at signs anywhere in a block, so that a block the blocks miss
 // may start inside one, or right after one that ends in it.
 TEST_P(Kernels, PackedNumbersWithOneOtherTokenAtEveryOffset) {
-  const kernel_entry& k = GetParam();
+  const kernel_under_test& k = GetParam();
   for (const std::string other :
        {"+000000000000000000005", "-0000000000000002147483648", "+99999999999", "-2147483649",
         "+2147483647", "-2147483648", "x", "+", "-x", "--5", "+-5", "5", " 5", " +5", "  -5 ",
@@ -459,7 +466,7 @@ TEST_P(Kernels, PackedNumbersWithOneOtherTokenAtEveryOffset) {
 // with one other token among them at every offset of two blocks and at each
 // end of the data: the same numbers, the same error at the same place.
 TEST_P(Kernels, LongPackedNumbersWithOneOtherTokenAtEveryOffset) {
-  const kernel_entry& k = GetParam();
+  const kernel_under_test& k = GetParam();
   const auto packed_long = [](std::string& text, int i) {
     static constexpr const char* numbers[] = {"+12345678",  "-2147483648", "+2147483647",
                                               "-999999999", "+0012345678", "-10000000"};
@@ -488,7 +495,7 @@ TEST_P(Kernels, LongPackedNumbersWithOneOtherTokenAtEveryOffset) {
     const std::string cut = text.substr(0, size);
     const testing::read_all_result expected = testing::read_all(cut);
     for (const std::size_t chunk : {SIZE_MAX, std::size_t{16}, std::size_t{7}}) {
-      memory_source source(cut, chunk);
+      testing::chunked_source source(cut, chunk);
       reader in(source, reader::min_capacity);
       participant_list list;
       const auto all = static_cast<std::int64_t>(expected.values.size());
@@ -502,7 +509,7 @@ TEST_P(Kernels, LongPackedNumbersWithOneOtherTokenAtEveryOffset) {
 // number's digits, in each sixteen bytes of a block: bad text, which the
 // blocks must leave to the one-at-a-time reader, and never read as a sign.
 TEST_P(Kernels, EveryOtherByteInASignsPlaceIsBadText) {
-  const kernel_entry& k = GetParam();
+  const kernel_under_test& k = GetParam();
   for (int byte = 0; byte < 256; ++byte) {
     const auto c = static_cast<unsigned char>(byte);
     if (is_space(c) || is_digit(c) || c == '+' || c == '-') continue;
@@ -525,7 +532,7 @@ TEST_P(Kernels, EveryOtherByteInASignsPlaceIsBadText) {
 // and spaces, then less than a block's reach of numbers: the values, and the
 // place where reading stops, at every shift and for gaps around a block.
 TEST_P(Kernels, BlockOfSpacesAfterANumberThatRunsOn) {
-  const kernel_entry& k = GetParam();
+  const kernel_under_test& k = GetParam();
   for (const int gap : {60, 63, 64, 65, 66, 70, 100, 127, 128, 140}) {
     for (std::size_t shift = 0; shift < 128; ++shift) {
       std::string text(shift + 2, ' ');
@@ -609,7 +616,7 @@ bool after_end_at(const std::string& text, std::size_t at) {
 // The whole-block path must take every block of plain numbers, wherever the
 // block starts, and give what the numbers say: a block given back to be read
 // number by number gets the right values too, but slowly.
-void expect_blocks_taken_whole(const kernel_entry& k, const std::string& text,
+void expect_blocks_taken_whole(const kernel_under_test& k, const std::string& text,
                                const std::vector<placed_number>& numbers) {
   std::size_t first = 0;  // the first number that starts at or after the block
   for (std::size_t at = 16; at + 128 <= text.size(); ++at) {
@@ -639,7 +646,7 @@ void expect_blocks_taken_whole(const kernel_entry& k, const std::string& text,
 }
 
 TEST_P(Kernels, BlocksOfPlainNumbersAreTakenWhole) {
-  const kernel_entry& k = GetParam();
+  const kernel_under_test& k = GetParam();
   if (k.parse_block == nullptr) GTEST_SKIP() << k.name << " reads no whole blocks";
   std::mt19937 rng(2024);
   std::vector<placed_number> numbers;
@@ -648,7 +655,7 @@ TEST_P(Kernels, BlocksOfPlainNumbersAreTakenWhole) {
 }
 
 TEST_P(Kernels, BlocksOfPackedNumbersAreTakenWhole) {
-  const kernel_entry& k = GetParam();
+  const kernel_under_test& k = GetParam();
   if (k.parse_block == nullptr) GTEST_SKIP() << k.name << " reads no whole blocks";
   std::mt19937 rng(2025);
   std::vector<placed_number> numbers;
@@ -662,7 +669,7 @@ TEST_P(Kernels, BlocksOfPackedNumbersAreTakenWhole) {
 // another, or run on into the next block to a sign), and may miss others. As
 // the scan calls it, the number before the block ends at a space.
 TEST_P(Kernels, SpacedBlocksAreTakenAsParseBlockTakesThem) {
-  const kernel_entry& k = GetParam();
+  const kernel_under_test& k = GetParam();
   if (k.parse_spaced_block == nullptr) GTEST_SKIP() << k.name << " has no parser for spaced text";
   std::mt19937 rng(2026);
   for (const bool packed : {false, true}) {
@@ -716,7 +723,7 @@ TEST_P(Kernels, SpacedBlocksAreTakenAsParseBlockTakesThem) {
 // digits say, nor lets it spoil the block before, which ends at a space. At
 // every offset, between short numbers.
 TEST_P(Kernels, FifteenDigitsAreTheLongestABlockTakes) {
-  const kernel_entry& k = GetParam();
+  const kernel_under_test& k = GetParam();
   if (k.parse_block == nullptr) GTEST_SKIP() << k.name << " reads no whole blocks";
   for (const std::string number :
        {"000000000012345", "-000002147483648", "+000002147483647", "0000000000012345",
@@ -763,7 +770,7 @@ TEST_P(Kernels, FifteenDigitsAreTheLongestABlockTakes) {
 // start in a block, one more than spaced text has. The values go to a buffer
 // of exactly the room that parse_block may use (AddressSanitizer checks).
 TEST_P(Kernels, ThirtyThreeNumbersInABlock) {
-  const kernel_entry& k = GetParam();
+  const kernel_under_test& k = GetParam();
   if (k.parse_block == nullptr) GTEST_SKIP() << k.name << " reads no whole blocks";
   std::string text = std::string(16, ' ') + "5";
   std::vector<std::int32_t> expected{5};
@@ -784,7 +791,7 @@ TEST_P(Kernels, ThirtyThreeNumbersInABlock) {
 // there): four-digit ratings with LF or CRLF at every phase, after a space
 // or inside a number, one digit a line, and longer numbers.
 TEST_P(Kernels, WholeBlocksReadNoFurtherThanTheirReach) {
-  const kernel_entry& k = GetParam();
+  const kernel_under_test& k = GetParam();
   if (k.parse_block == nullptr) GTEST_SKIP() << k.name << " reads no whole blocks";
   std::string ratings;
   for (int i = 0; i < 40; ++i)
@@ -821,7 +828,7 @@ TEST_P(Kernels, WholeBlocksReadNoFurtherThanTheirReach) {
 // number that runs on into the next block. An other that ends in a space is
 // a whole line: one space, two or three where the others have their line end.
 TEST_P(Kernels, RatingsWithOneOtherNumberAreTakenWhole) {
-  const kernel_entry& k = GetParam();
+  const kernel_under_test& k = GetParam();
   if (k.parse_block == nullptr) GTEST_SKIP() << k.name << " reads no whole blocks";
   for (const std::string line_end : {"\n", "\r\n"}) {
     for (const std::string other :
@@ -858,7 +865,7 @@ TEST_P(Kernels, RatingsWithOneOtherNumberAreTakenWhole) {
 // both at once gave AVX2's "\r\n" way a block whose three-digit numbers it
 // read as four bytes each.
 TEST_P(Kernels, LinesOfAOneDigitAndAThreeDigitNumber) {
-  const kernel_entry& k = GetParam();
+  const kernel_under_test& k = GetParam();
   for (const std::string line_end : {"\n", "\r\n"}) {
     for (const std::string first : {"12", "123", "1234", "+1"}) {
       for (int gap = 8; gap <= 11; ++gap) {
@@ -907,7 +914,7 @@ TEST_P(Kernels, LinesOfAOneDigitAndAThreeDigitNumber) {
 // them for the block path), the run's length stepping them over every offset
 // in a block.
 TEST_P(Kernels, ReadManyAfterBlocksOfSpaces) {
-  const kernel_entry& k = GetParam();
+  const kernel_under_test& k = GetParam();
   std::vector<std::int32_t> expected = {12, -345};
   std::string tail;
   for (std::int32_t i = 0; i < 30; ++i) {
@@ -930,7 +937,7 @@ TEST_P(Kernels, ReadManyAfterBlocksOfSpaces) {
 // other, anywhere in a buffer and across refills, and the counts asked for
 // end inside either kind.
 TEST_P(Kernels, ReadManyInAndOutOfStretchesTheBlocksMiss) {
-  const kernel_entry& k = GetParam();
+  const kernel_under_test& k = GetParam();
   std::mt19937 rng(31);
   std::uniform_int_distribution<int> kind(0, 3);
   std::uniform_int_distribution<int> run(1, 300);
@@ -977,7 +984,7 @@ TEST_P(Kernels, ReadManyInAndOutOfStretchesTheBlocksMiss) {
     const testing::read_all_result expected = testing::read_all(text);
     const auto all = static_cast<std::int64_t>(expected.values.size());
     for (const std::size_t chunk : {SIZE_MAX, std::size_t{1000}, std::size_t{77}}) {
-      memory_source source(text, chunk);
+      testing::chunked_source source(text, chunk);
       reader in(source, trial % 2 == 0 ? reader::default_capacity : std::size_t{4096});
       participant_list list;
       const std::int64_t first = 1 + trial * all / 41;
@@ -1012,7 +1019,7 @@ std::string after_padded_numbers(std::size_t shift, const std::string& token) {
 // just out of the range, eleven digits, seventeen whose last sixteen are in
 // range, or none ("-0000", "+000").
 TEST_P(Kernels, ZeroRunsOfEveryLengthAtEveryOffset) {
-  const kernel_entry& k = GetParam();
+  const kernel_under_test& k = GetParam();
   static constexpr const char* signs[] = {"", "-", "+"};
   static constexpr const char* digits[] = {
       "",  "5",  "2147483647", "2147483648", "-2147483648", "12345678901", "10000000000000005",
@@ -1036,10 +1043,12 @@ TEST_P(Kernels, ZeroRunsOfEveryLengthAtEveryOffset) {
 // Bad text at every place of a padded number and right after it: the same
 // error at the same place, and the same numbers before it, as the reader's.
 TEST_P(Kernels, BadTextInAndAfterZeroRuns) {
-  const kernel_entry& k = GetParam();
+  const kernel_under_test& k = GetParam();
   for (const std::size_t zeros :
        std::initializer_list<std::size_t>{1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 40, 63, 64, 65, 80}) {
-    const std::string number = "-" + std::string(zeros, '0') + "2147483647";
+    // Appended: GCC 12 -O3 took "-" + std::string(zeros, '0') for an overlapping
+    // copy (-Wrestrict), wrongly, once the file's inlining shifted.
+    const std::string number = std::string("-").append(zeros, '0').append("2147483647");
     for (std::size_t at = 0; at <= number.size(); ++at) {
       for (const char bad : {'x', '-', '+', '\0', '/', ':'}) {
         std::string token = number;
@@ -1055,7 +1064,7 @@ TEST_P(Kernels, BadTextInAndAfterZeroRuns) {
 // digits, in pieces that end anywhere, in buffers as small as they come: a
 // number is only taken once its end has been seen.
 TEST_P(Kernels, DataEndsInsideZeroRuns) {
-  const kernel_entry& k = GetParam();
+  const kernel_under_test& k = GetParam();
   for (std::size_t zeros = 1; zeros <= 70; ++zeros) {
     for (const char* tail : {"", "12", "-", "-0"}) {
       std::string text = "9\n";
@@ -1067,7 +1076,7 @@ TEST_P(Kernels, DataEndsInsideZeroRuns) {
       const auto all = static_cast<std::int64_t>(expected.values.size());
       for (const std::size_t chunk : {SIZE_MAX, std::size_t{64}, std::size_t{37}, zeros + 3}) {
         for (const std::size_t capacity : {reader::min_capacity, std::size_t{4096}}) {
-          memory_source source(text, chunk);
+          testing::chunked_source source(text, chunk);
           reader in(source, capacity);
           participant_list list;
           const std::string where = std::to_string(zeros) + " zeros, tail \"" + tail +
@@ -1084,7 +1093,7 @@ TEST_P(Kernels, DataEndsInsideZeroRuns) {
 }
 
 TEST_P(Kernels, ReadManyStopsRightAfterTheLastNumber) {
-  const kernel_entry& k = GetParam();
+  const kernel_under_test& k = GetParam();
   // Exactly the numbers there are asked for; what follows must stay unread.
   std::string text;
   for (int i = 0; i < 40; ++i)
@@ -1104,7 +1113,7 @@ TEST_P(Kernels, ReadManyStopsRightAfterTheLastNumber) {
 // parse into the list in place) is the last of the highest: ties in every
 // batch, over segment boundaries, and after a segment widens.
 TEST_P(Kernels, ChampionNotedWhileReading) {
-  const kernel_entry& k = GetParam();
+  const kernel_under_test& k = GetParam();
   constexpr std::size_t total = int32_segments::segment_size + 3000;
   struct shape {
     const char* name;
@@ -1242,8 +1251,20 @@ TEST(KernelDispatch, ChoosesTheKernelExpectedOnThisProcessor) {
   EXPECT_EQ(v.used, named->kind);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, Kernels,
-                         ::testing::ValuesIn(all_kernels().begin(), all_kernels().end()),
+// The tests' pieces of every kernel are the registry's rows, in its order:
+// a kernel added to the registry and not to kernel_pieces.h fails here.
+TEST(KernelPieces, EveryRowOfTheRegistry) {
+  const std::vector<kernel_under_test> kernels = testing::kernels_under_test();
+  const auto rows = all_kernels();
+  ASSERT_EQ(kernels.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(kernels[i].kind, rows[i].kind) << rows[i].name;
+    EXPECT_EQ(kernels[i].name, rows[i].name);
+    EXPECT_EQ(kernels[i].read_half, rows[i].read_half) << rows[i].name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Kernels, ::testing::ValuesIn(testing::kernels_under_test()),
                          kernel_test_name);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chunked_source.h"
 #include "input/reader.h"
 
 namespace runner_up::testing {
@@ -31,7 +32,7 @@ inline read_all_result read_all_from(byte_source& source,
 inline read_all_result read_all(std::string_view input,
                                 std::size_t capacity = reader::default_capacity,
                                 std::size_t chunk = SIZE_MAX) {
-  memory_source source(input, chunk);
+  chunked_source source(input, chunk);
   return read_all_from(source, capacity);
 }
 

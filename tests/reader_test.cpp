@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Reader, ValueIsSetOnlyOnSuccess) {
   const std::string text = std::string(35, '0') + "14891200000000000014891236517205";
   for (const std::size_t chunk : {std::size_t{1}, std::size_t{5}, std::size_t{18}, SIZE_MAX}) {
-    memory_source source(text, chunk);
+    testing::chunked_source source(text, chunk);
     reader in(source, 4096);
     std::int32_t value = -1;
     EXPECT_EQ(in.next(value), token_status::out_of_range) << chunk;
@@ -270,7 +270,7 @@ TEST(Reader, GivesBackWhatItReadAhead) {
   std::int32_t value = 0;
   ASSERT_EQ(in.next(value), token_status::ok);
   in.give_back();
-  EXPECT_EQ(source.rest(), " 8 9");
+  EXPECT_EQ(testing::rest_of(source), " 8 9");
   const read_all_result rest = [&] {
     read_all_result r;
     while ((r.last = in.next(value)) == token_status::ok)
@@ -278,6 +278,27 @@ TEST(Reader, GivesBackWhatItReadAhead) {
     return r;
   }();
   EXPECT_EQ(rest.values, (std::vector<std::int32_t>{8, 9}));
+}
+
+// The tests' chunked source, which every test of refills leans on: it hands
+// out no more than a chunk a read, and rest_of leaves what it shows to be read.
+TEST(Reader, ChunkedSourceSplitsReadsAndKeepsItsRest) {
+  struct chunk_case {
+    std::size_t chunk;
+    std::vector<std::size_t> reads;  // the sizes of the reads of 16 bytes, to the end
+  };
+  for (const auto& [chunk, reads] : {chunk_case{1, {1, 1, 1, 1, 1, 1, 1}}, chunk_case{3, {3, 3, 1}},
+                                     chunk_case{SIZE_MAX, {7}}}) {
+    testing::chunked_source source("1 22 33", chunk);
+    std::vector<std::size_t> got;
+    char buffer[16];
+    while (const std::size_t n = source.read(buffer, sizeof buffer))
+      got.push_back(n);
+    EXPECT_EQ(got, reads) << "chunk " << chunk;
+    ASSERT_TRUE(source.unread(4));
+    EXPECT_EQ(testing::rest_of(source), "2 33") << "chunk " << chunk;
+    EXPECT_EQ(testing::rest_of(source), "2 33") << "chunk " << chunk;
+  }
 }
 
 // A source that cannot take bytes back, as a pipe cannot: they stay in the
@@ -289,7 +310,7 @@ TEST(Reader, WhatTheSourceCannotTakeBackIsStillRead) {
     std::size_t read(char* buffer, std::size_t size) override { return inner_.read(buffer, size); }
 
    private:
-    memory_source inner_;
+    testing::chunked_source inner_;
   };
   for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, SIZE_MAX}) {
     no_unread source("7 8 9 10", chunk);

@@ -14,6 +14,7 @@
 #include "input/reader.h"
 #include "kernels/generic/block_scan.h"
 #include "kernels/scalar.h"
+#include "kernels/sse41.h"
 #include "read_all.h"
 
 namespace runner_up {
@@ -459,6 +460,82 @@ TEST(ShortRuns, RunsAreTriedAgainAfterOtherNumbers) {
   EXPECT_GE(sink.batched, std::int64_t{2} * run - 2 * short_run_retry);
 }
 
+// The smallest kernel the contract takes: a parser alone, neither blocks nor
+// runs, which the block scan reads one number at a time with.
+struct parser_alone_kernel {
+  static constexpr std::string_view name = "parser alone";
+  static constexpr bool blocks = false;
+  static constexpr bool with_read_runs = false;
+  static constexpr bool with_read_padded = false;
+  static constexpr bool with_parse_padded = false;
+  static constexpr bool with_parse_spaced_block = false;
+  [[nodiscard]] static bool supported() noexcept { return true; }
+  [[nodiscard]] static const char* parse(const char* first, const char* last,
+                                         std::int32_t& value) noexcept {
+    return parse_short_int32(first, last, value);
+  }
+};
+static_assert(kernel_pieces<parser_alone_kernel>);
+
+// It reads what the reader reads, as many as it is asked for and no more,
+// and stops where and as the reader does.
+TEST(ShortRuns, AKernelWithoutBlocksOrRunsReadsAsTheReaderDoes) {
+  for (const std::string text : {"", "1 2 3", "  -7\n8\t+9 ", "5 x 6", "4 99999999999 1", "1 2-"}) {
+    const testing::read_all_result expected = testing::read_all(text);
+    const auto all = static_cast<std::int64_t>(expected.values.size());
+    for (std::int64_t count = 0; count <= all + 1; ++count) {
+      memory_source source(text);
+      reader in(source);
+      counting_sink sink;
+      const token_status status = block_scan::read_many<parser_alone_kernel>(in, count, sink);
+      const std::int64_t taken = std::min(count, all);
+      EXPECT_EQ(sink.values,
+                std::vector<std::int32_t>(expected.values.begin(), expected.values.begin() + taken))
+          << text << ", " << count;
+      if (count <= all) {
+        EXPECT_EQ(status, token_status::ok) << text << ", " << count;
+        // The reader right after the last one taken.
+        std::int32_t next = 0;
+        if (count < all) {
+          EXPECT_EQ(in.next(next), token_status::ok) << text << ", " << count;
+          EXPECT_EQ(next, expected.values[static_cast<std::size_t>(taken)])
+              << text << ", " << count;
+        }
+      } else {
+        EXPECT_EQ(status, expected.last) << text;
+        if (expected.last != token_status::end_of_input) {
+          EXPECT_EQ(in.quote(), expected.quote) << text;
+        }
+      }
+    }
+  }
+}
+
+#ifdef RUNNER_UP_X86_64_KERNELS
+// SSE4.1's read loop into a sink of the test's, compiled for its target as
+// the kernel's own is.
+[[gnu::target("sse4.1")]] token_status read_many_sse41(reader& in, std::int64_t count,
+                                                       counting_sink& sink) {
+  return block_scan::read_many<sse41_kernel>(in, count, sink);
+}
+
+// The same for SSE4.1, whose runs share its loop with its blocks: in a
+// buffer too small for a block, every turn of the loop is the runs' or one
+// number's, and the runs come back within short_run_retry turns.
+TEST(ShortRuns, RunsAmongBlocksAreTriedAgainAfterOtherNumbers) {
+  if (!sse41_kernel::supported()) GTEST_SKIP() << "sse4.1 is not on this processor";
+  const int run = 20 * static_cast<int>(short_run_retry);
+  const std::string text = repeated("-1234567890", 100) + repeated("5", run) +
+                           repeated("2147483647", 10) + repeated("2500", run);
+  memory_source source(text);
+  reader in(source, reader::min_capacity);
+  counting_sink sink;
+  ASSERT_EQ(read_many_sse41(in, 2 * run + 110, sink), token_status::ok);
+  EXPECT_EQ(sink.values, testing::read_all(text).values);
+  EXPECT_GE(sink.batched, std::int64_t{3} * run / 2);
+}
+#endif
+
 // Runs of every length, with and without signs and leading zeros, among
 // other numbers and other spaces, refills anywhere: the same as one by one.
 TEST(ShortRuns, ReadManyMatchesOneNumberAtATime) {
@@ -484,7 +561,7 @@ TEST(ShortRuns, ReadManyMatchesOneNumberAtATime) {
     }
     if (trial % 4 == 0) text += "12x";  // an error after runs
     const testing::read_all_result expected = testing::read_all(text);
-    memory_source source(text, 1 + static_cast<std::size_t>(trial) * 7 % 300);
+    testing::chunked_source source(text, 1 + static_cast<std::size_t>(trial) * 7 % 300);
     reader in(source, trial % 2 == 0 ? reader::min_capacity : reader::default_capacity);
     counting_sink sink;
     const token_status status = block_scan::read_many<scalar_kernel>(

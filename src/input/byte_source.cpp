@@ -68,7 +68,7 @@ bool fd_source::unread(std::size_t count) noexcept {
 }
 
 std::size_t memory_source::read(char* buffer, std::size_t size) {
-  const std::size_t count = std::min({size, chunk_, rest_.size()});
+  const std::size_t count = std::min(size, rest_.size());
   std::memcpy(buffer, rest_.data(), count);
   rest_.remove_prefix(count);
   return count;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -55,20 +54,15 @@ class fd_source final : public byte_source {
   std::size_t size_ = 0;  // of a regular file
 };
 
-// Bytes in memory, handed out at most `chunk` at a time so that tests can
-// place the refills where they like.
+// Bytes in memory.
 class memory_source final : public byte_source {
  public:
-  explicit memory_source(std::string_view bytes, std::size_t chunk = SIZE_MAX) noexcept
-      : rest_(bytes), chunk_(chunk == 0 ? 1 : chunk) {}
+  explicit memory_source(std::string_view bytes) noexcept : rest_(bytes) {}
   std::size_t read(char* buffer, std::size_t size) override;
   bool unread(std::size_t count) noexcept override;
-  // What has not been read yet.
-  [[nodiscard]] std::string_view rest() const noexcept { return rest_; }
 
  private:
-  std::string_view rest_;
-  std::size_t chunk_;
+  std::string_view rest_;  // what has not been read yet
 };
 
 }  // namespace runner_up

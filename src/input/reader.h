@@ -83,9 +83,21 @@ class reader {
   // Whether the input ended before it gave any byte at all.
   [[nodiscard]] bool nothing_read() const noexcept { return eof_ && !got_input_; }
 
- private:
-  friend struct block_scan;
+  // The buffered bytes from the reader's position to the end of the data,
+  // for the block scan, which reads them in place: `padding` bytes past
+  // `end` and `front_padding` before the data may be read too.
+  struct bytes {
+    char* begin;
+    const char* end;
+  };
+  // Always inline: the block loops then compile as when they read the
+  // members (an inline call alone changed the AVX-512 loop's registers).
+  [[nodiscard, gnu::always_inline]] bytes window() const noexcept { return {pos_, end_}; }
 
+  // Moves the position to p, in the window: past the numbers taken there.
+  [[gnu::always_inline]] void advance_to(const char* p) noexcept { pos_ += p - pos_; }
+
+ private:
   // What a quote of the text at pos_ shows, from the bytes in the buffer.
   struct shown_text {
     bool number;

@@ -17,29 +17,7 @@ enum class dispatch : bool { never, may_choose };
 template <kernel_pieces Kernel>
 constexpr kernel_entry entry_of(kernel kind, decltype(kernel_entry::read_half) read_half,
                                 dispatch choice) {
-  kernel_entry entry{kind,
-                     Kernel::name,
-                     Kernel::supported,
-                     choice == dispatch::may_choose,
-                     read_half,
-                     Kernel::parse,
-                     nullptr,
-                     nullptr,
-                     nullptr,
-                     0,
-                     nullptr};
-  if constexpr (has_parse_padded<Kernel>) entry.parse_padded = Kernel::parse_padded;
-  if constexpr (Kernel::blocks) {
-    entry.spaces = Kernel::spaces;
-    if constexpr (Kernel::whole_blocks) {
-      entry.parse_block = Kernel::parse_block;
-      entry.block_reads = Kernel::block_reads;
-      if constexpr (has_parse_spaced_block<Kernel>) {
-        entry.parse_spaced_block = Kernel::parse_spaced_block;
-      }
-    }
-  }
-  return entry;
+  return {kind, Kernel::name, Kernel::supported, choice == dispatch::may_choose, read_half};
 }
 
 // A row for each kernel, the fastest last, and whether dispatch may choose

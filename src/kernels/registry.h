@@ -21,18 +21,6 @@ struct kernel_entry {
   bool dispatchable;
   // One of read_loops.h.
   token_status (*read_half)(reader& in, participant_list& list, std::int64_t count);
-  // The kernel's pieces, so that tests can hold them against each other;
-  // spaces is null for a kernel that reads no blocks, parse_block for one
-  // that reads no whole blocks, parse_padded and parse_spaced_block for one
-  // without that parser.
-  const char* (*parse)(const char* first, const char* last, std::int32_t& value) noexcept;
-  const char* (*parse_padded)(const char* first, const char* last, std::int32_t& value) noexcept;
-  std::uint64_t (*spaces)(const char* p) noexcept;
-  block_numbers (*parse_block)(const char* block, std::uint64_t after_end,
-                               std::int32_t* values) noexcept;
-  std::ptrdiff_t block_reads;  // how far parse_block reads from a block's start
-  block_numbers (*parse_spaced_block)(const char* block, std::uint64_t after_end,
-                                      std::int32_t* values) noexcept;
 };
 
 // Every kernel built into the program, the portable one first and the

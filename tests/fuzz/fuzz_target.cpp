@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../chunked_source.h"
 #include "../model.h"
 #include "input/reader.h"
 #include "read/read_tournament.h"
@@ -106,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The reader alone: the same numbers and the same first failure as the
   // model, and a quote that does not depend on where the refills fell.
   {
-    runner_up::memory_source source(text, chunk);
+    runner_up::testing::chunked_source source(text, chunk);
     runner_up::reader in(source, capacity);
     runner_up::memory_source whole_source(text);
     runner_up::reader whole(whole_source, text.size());
@@ -133,13 +134,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The whole question, with every kernel.
   const model_verdict want = model(text);
   for (const runner_up::kernel_entry* k : runner_up::available_kernels()) {
-    runner_up::memory_source source(text, chunk);
+    runner_up::testing::chunked_source source(text, chunk);
     const runner_up::verdict got = runner_up::read_tournament(source, capacity, k->kind);
     if (want.ok) {
       require(got.message.empty() && got.code == runner_up::errc::none, "unexpected error",
               got.message);
       require(got.runner_up == want.runner_up, "wrong runner-up");
-      require(source.rest() == text.substr(want.end), "what follows the last rating is lost");
+      require(runner_up::testing::rest_of(source) == text.substr(want.end),
+              "what follows the last rating is lost");
     } else {
       require(!got.message.empty(), "no error for bad input");
       require(got.message.find('\n') == std::string::npos, "error spans lines", got.message);

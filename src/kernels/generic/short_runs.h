@@ -288,6 +288,72 @@ template <between_runs Between, line_ends LineEnds>
   return {taken, out};
 }
 
+// The numbers of any length from `taken` on (read_numbers), with the line
+// ends that the text after the last one shows: after a "\r\n", those.
+template <between_runs Between>
+[[gnu::always_inline]] inline numbers_read read_any_lengths(const char* taken, const char* end,
+                                                            std::int64_t most, std::int32_t* out) {
+  const bool crlf = Between == between_runs::every_number && taken[0] == '\r' && taken[1] == '\n';
+  return crlf ? read_numbers<Between, line_ends::crlf>(taken, end, most, out)
+              : read_numbers<Between, line_ends::any>(taken, end, most, out);
+}
+
+// A run of numbers of the length, sign and space (one byte, or two as in
+// "\r\n") of the first after `taken` (the start of the data or the end of a
+// number), up to `most` of them, into out; `taken` moves to the end of the
+// last one.
+[[gnu::always_inline]] inline void read_run(const char*& taken, const char* end, std::int64_t most,
+                                            std::int32_t*& out) {
+  // The space before the number, one byte or two ("\r\n"), unless the data
+  // starts with the number (*end is no space).
+  const int gap_before = is_space(static_cast<unsigned char>(taken[0]))
+                             ? 1 + (is_space(static_cast<unsigned char>(taken[1])) ? 1 : 0)
+                             : 0;
+  const char* const start = taken + gap_before;
+  const char* const digits = split_sign(start).digits;
+  const int length = std::countr_zero(non_digits(load8(digits))) / 8;
+  const bool sign = digits != start;
+  const char* next = start;
+  int gap = 1;
+  // Most other numbers fail the test of the space, before a run is set up for them.
+  if (length != 0 && is_space(static_cast<unsigned char>(digits[length]))) {
+    // Runs of two bytes of space take numbers of up to six digits, so that
+    // the word holds their spaces too.
+    if (length <= 6 && is_space(static_cast<unsigned char>(digits[length + 1]))) gap = 2;
+    // One case for each length, sign and gap.
+    constexpr auto run_case = [](int digits_length, bool signed_run, int space_bytes) {
+      return digits_length + (signed_run ? 9 : 0) + (space_bytes == 2 ? 18 : 0);
+    };
+    switch (run_case(length, sign, gap)) {
+#define RUNNER_UP_RUN_CASE(length, gap)                            \
+  case run_case(length, false, gap):                               \
+    next = read_run_of<length, false, gap>(start, end, most, out); \
+    break;                                                         \
+  case run_case(length, true, gap):                                \
+    next = read_run_of<length, true, gap>(start, end, most, out);  \
+    break;
+      RUNNER_UP_RUN_CASE(1, 1)
+      RUNNER_UP_RUN_CASE(2, 1)
+      RUNNER_UP_RUN_CASE(3, 1)
+      RUNNER_UP_RUN_CASE(4, 1)
+      RUNNER_UP_RUN_CASE(5, 1)
+      RUNNER_UP_RUN_CASE(6, 1)
+      RUNNER_UP_RUN_CASE(7, 1)
+      RUNNER_UP_RUN_CASE(8, 1)
+      RUNNER_UP_RUN_CASE(1, 2)
+      RUNNER_UP_RUN_CASE(2, 2)
+      RUNNER_UP_RUN_CASE(3, 2)
+      RUNNER_UP_RUN_CASE(4, 2)
+      RUNNER_UP_RUN_CASE(5, 2)
+      RUNNER_UP_RUN_CASE(6, 2)
+#undef RUNNER_UP_RUN_CASE
+      default:
+        break;
+    }
+  }
+  if (next != start) taken = next - gap;
+}
+
 }  // namespace detail
 
 // Reads numbers from `pos` (the start of the data or the end of a number), up
@@ -323,12 +389,7 @@ template <between_runs Between, class Sink>
     const std::int64_t room = values + batch - out;
     const std::int64_t most = count < room ? count : room;
     if (any_length) {
-      // After a "\r\n", the line ends are taken to be those.
-      const bool crlf =
-          Between == between_runs::every_number && taken[0] == '\r' && taken[1] == '\n';
-      const detail::numbers_read read =
-          crlf ? detail::read_numbers<Between, detail::line_ends::crlf>(taken, end, most, out)
-               : detail::read_numbers<Between, detail::line_ends::any>(taken, end, most, out);
+      const detail::numbers_read read = detail::read_any_lengths<Between>(taken, end, most, out);
       taken = read.taken;
       out = read.out;
       count -= out - before;
@@ -339,54 +400,7 @@ template <between_runs Between, class Sink>
       }
       any_length = false;
     } else {
-      // The space before the number, one byte or two ("\r\n"), unless the
-      // data starts with the number (*end is no space).
-      const int gap_before = is_space(static_cast<unsigned char>(taken[0]))
-                                 ? 1 + (is_space(static_cast<unsigned char>(taken[1])) ? 1 : 0)
-                                 : 0;
-      const char* const start = taken + gap_before;
-      const char* const digits = detail::split_sign(start).digits;
-      const int length = std::countr_zero(detail::non_digits(detail::load8(digits))) / 8;
-      const bool sign = digits != start;
-      const char* next = start;
-      int gap = 1;
-      // Most other numbers fail the test of the space, before a run is set up for them.
-      if (length != 0 && is_space(static_cast<unsigned char>(digits[length]))) {
-        // Runs of two bytes of space take numbers of up to six digits, so
-        // that the word holds their spaces too.
-        if (length <= 6 && is_space(static_cast<unsigned char>(digits[length + 1]))) gap = 2;
-        // One case for each length, sign and gap.
-        constexpr auto run_case = [](int digits_length, bool signed_run, int space_bytes) {
-          return digits_length + (signed_run ? 9 : 0) + (space_bytes == 2 ? 18 : 0);
-        };
-        switch (run_case(length, sign, gap)) {
-#define RUNNER_UP_RUN_CASE(length, gap)                                    \
-  case run_case(length, false, gap):                                       \
-    next = detail::read_run_of<length, false, gap>(start, end, most, out); \
-    break;                                                                 \
-  case run_case(length, true, gap):                                        \
-    next = detail::read_run_of<length, true, gap>(start, end, most, out);  \
-    break;
-          RUNNER_UP_RUN_CASE(1, 1)
-          RUNNER_UP_RUN_CASE(2, 1)
-          RUNNER_UP_RUN_CASE(3, 1)
-          RUNNER_UP_RUN_CASE(4, 1)
-          RUNNER_UP_RUN_CASE(5, 1)
-          RUNNER_UP_RUN_CASE(6, 1)
-          RUNNER_UP_RUN_CASE(7, 1)
-          RUNNER_UP_RUN_CASE(8, 1)
-          RUNNER_UP_RUN_CASE(1, 2)
-          RUNNER_UP_RUN_CASE(2, 2)
-          RUNNER_UP_RUN_CASE(3, 2)
-          RUNNER_UP_RUN_CASE(4, 2)
-          RUNNER_UP_RUN_CASE(5, 2)
-          RUNNER_UP_RUN_CASE(6, 2)
-#undef RUNNER_UP_RUN_CASE
-          default:
-            break;
-        }
-      }
-      if (next != start) taken = next - gap;
+      detail::read_run(taken, end, most, out);
       const bool short_before = run < short_run_least;
       const std::int64_t found = out - before;
       count -= found;
