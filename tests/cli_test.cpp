@@ -419,9 +419,6 @@ INSTANTIATE_TEST_SUITE_P(
                                stream::held_open}),
     [](const auto& test) { return std::string(test.param.name); });
 
-// As getopt_long has it: options are taken in turn, the first that ends the
-// program decides, and operands wait until all options are seen, whatever the
-// environment.
 // An operand's error, pasted into a shell as it stands: the command line it
 // suggests reads the file the operand named, among names with the bytes that
 // a shell gives a meaning, at a word's start and inside it.
@@ -452,6 +449,9 @@ TEST(CliOperand, TheSuggestedCommandReadsTheFileNamed) {
   std::filesystem::remove_all(directory);
 }
 
+// As getopt_long has it: options are taken in turn, the first that ends the
+// program decides, and operands wait until all options are seen, whatever the
+// environment.
 TEST(CliHelp, PrintsUsageToStdout) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"-h"}, {"--help"}, {"--he"}, {"-hx"}, {"-h", "--bogus"}, {"ratings.txt", "--help"}}) {
