@@ -366,10 +366,10 @@ TEST(CliOperand, TheSuggestedCommandReadsTheFileNamed) {
   ASSERT_NE(::mkdtemp(directory), nullptr);
   const std::string suggestion = "; the tournament is read from standard input: runner-up < ";
   for (const std::string name :
-       {"ratings.txt", "my ratings.txt", "it's", "a\"b", "'",  "$HOME;rm x",
-        "*",           "a&b|c>d",        "(x)",  "`x`",  "!x", "#x",
-        "x\\y",        "{a,b}",          "-h",   "--",   "~x", "=x",
-        "a=b",         "x?[y]",          "^x"}) {
+       {"ratings.txt", "my ratings.txt", "it's", "a\"b", "'",    "$HOME;rm x",
+        "*",           "a&b|c>d",        "(x)",  "`x`",  "!x",   "#x",
+        "x\\y",        "{a,b}",          "-h",   "--",   "~x",   "=x",
+        "a=b",         "x?[y]",          "^x",   "~",    "~root"}) {
     std::ofstream(std::string(directory) + "/" + name) << "2 1 4 2 3\n";
     // In the directory, with the name as it is: the shell only passes it on.
     const auto typed =
