@@ -231,6 +231,7 @@ class Gate(unittest.TestCase):
                  ({("small", "lines"): same, ("small", "packed"): {"avx2": b"6\n"}}, 1),
                  # Packed elo and digit ratings are other ratings: no group with the rest.
                  ({("elo", "lines"): same, ("elo", "packed"): {"avx2": b"6\n"}}, 0),
+                 ({("digit", "lines"): same, ("digit", "packed"): {"avx2": b"6\n"}}, 0),
                  ({("digit", "packed"): same, ("elo", "packed"): {"avx2": b"6\n"}}, 0)]
         for answers, problems in cases:
             with self.subTest(answers=answers):

@@ -24,7 +24,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import counts  # noqa: E402  (the matrix of cells)
 import inputs  # noqa: E402  (the inputs and the command line)
-import timing  # noqa: E402  (the processor's name)
+import timing  # noqa: E402  (the processor's name, pinning)
 
 ROOT = inputs.ROOT
 
@@ -84,13 +84,6 @@ def series(old, new, path, rounds):
     return statistics.median(times["old"]), statistics.median(times["new"]), ratios
 
 
-def pin(cpu):
-    allowed = sorted(os.sched_getaffinity(0))
-    cpu = allowed[-1] if cpu is None else cpu
-    os.sched_setaffinity(0, {cpu})
-    return cpu
-
-
 def chosen_cells(text):
     """The cells named (VALUES-LAYOUT, comma-separated), or all of them."""
     if not text:
@@ -128,7 +121,9 @@ def main():
     gen = os.path.join(args.build, "runner-up-gen")
     paths = {cell: inputs.generate(gen, args.data, args.n, f"{cell[0]}-{cell[1]}")
              for cell in cells}
-    cpu = pin(args.pin)
+    cpu, _, pinning = timing.pin(args.pin, None)  # no pipe rows here: its cat unused
+    if cpu is None:
+        sys.exit(f"reference.py: {pinning}")
     head = git("rev-parse", "--short=12", "HEAD")
     dirty = " with changes" if git("status", "--porcelain", "--untracked-files=no") else ""
     print(f"reference {args.reference} ({commit[:12]}) against the work tree ({head}{dirty}, "

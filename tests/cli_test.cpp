@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "process.h"
@@ -72,6 +73,12 @@ std::string usage(const std::string& message) {
 std::string extra_operand(const std::string& quoted, const std::string& target) {
   return error("extra operand " + quoted +
                "; the tournament is read from standard input: runner-up < " + target);
+}
+
+// A row that ends in an operand's error, the input never read.
+cli_case operand_case(const char* name, std::vector<std::string> args, const std::string& quoted,
+                      const std::string& target) {
+  return {name, "1 3 7", "", extra_operand(quoted, target), 2, std::move(args)};
 }
 
 const std::string range = "is out of range (-2147483648 to 2147483647): ";
@@ -245,17 +252,10 @@ INSTANTIATE_TEST_SUITE_P(
                  usage("option \"--=1\" is ambiguous; possibilities: \"--help\" \"--version\""),
                  2,
                  {"--=1"}},
-        cli_case{"operand",
-                 "1 3 7",
-                 "",
-                 extra_operand("\"ratings.txt\"", "ratings.txt"),
-                 2,
-                 {"ratings.txt"}},
-        cli_case{
-            "operand_after_dashes", "1 3 7", "", extra_operand("\"-h\"", "-h"), 2, {"--", "-h"}},
-        cli_case{
-            "dashes_after_dashes", "1 3 7", "", extra_operand("\"--\"", "--"), 2, {"--", "--"}},
-        cli_case{"lone_dash", "1 3 7", "", extra_operand("\"-\"", "FILE"), 2, {"-"}},
+        operand_case("operand", {"ratings.txt"}, "\"ratings.txt\"", "ratings.txt"),
+        operand_case("operand_after_dashes", {"--", "-h"}, "\"-h\"", "-h"),
+        operand_case("dashes_after_dashes", {"--", "--"}, "\"--\"", "--"),
+        operand_case("lone_dash", {"-"}, "\"-\"", "FILE"),
         // Options after an operand are still options; the first operand is the one named.
         cli_case{"operand_then_unknown",
                  "1 3 7",
@@ -269,31 +269,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  0,
                  {"ratings.txt", "--version"}},
-        cli_case{"two_operands",
-                 "1 3 7",
-                 "",
-                 extra_operand("\"a.txt\"", "a.txt"),
-                 2,
-                 {"a.txt", "b.txt"}},
-        cli_case{"operand_then_dashes",
-                 "1 3 7",
-                 "",
-                 extra_operand("\"a.txt\"", "a.txt"),
-                 2,
-                 {"a.txt", "--", "--help"}},
+        operand_case("two_operands", {"a.txt", "b.txt"}, "\"a.txt\"", "a.txt"),
+        operand_case("operand_then_dashes", {"a.txt", "--", "--help"}, "\"a.txt\"", "a.txt"),
         // Arguments are quoted as input is: cut at 32 bytes, other bytes escaped.
-        cli_case{"operand_32",
-                 "1 3 7",
-                 "",
-                 extra_operand("\"" + std::string(32, 'a') + "\"", std::string(32, 'a')),
-                 2,
-                 {std::string(32, 'a')}},
-        cli_case{"long_operand",
-                 "1 3 7",
-                 "",
-                 extra_operand("\"" + std::string(32, 'a') + "\"...", "FILE"),
-                 2,
-                 {std::string(131000, 'a')}},
+        operand_case("operand_32", {std::string(32, 'a')}, "\"" + std::string(32, 'a') + "\"",
+                     std::string(32, 'a')),
+        operand_case("long_operand", {std::string(131000, 'a')},
+                     "\"" + std::string(32, 'a') + "\"...", "FILE"),
         cli_case{"long_unknown_option",
                  "1 3 7",
                  "",
@@ -307,68 +289,25 @@ INSTANTIATE_TEST_SUITE_P(
                        "\"... is ambiguous; possibilities: \"--help\" \"--version\""),
                  2,
                  {"--=" + std::string(40, 'x')}},
-        cli_case{"operand_bytes",
-                 "1 3 7",
-                 "",
-                 extra_operand("\"\\xFF\\\"\\x01\"", "FILE"),
-                 2,
-                 {"\xff\"\x01"}},
+        operand_case("operand_bytes", {"\xff\"\x01"}, "\"\\xFF\\\"\\x01\"", "FILE"),
         // The command line suggested must read the file named, whatever the
         // shell makes of its bytes; where it could not, FILE stands in.
-        cli_case{"operand_with_space",
-                 "1 3 7",
-                 "",
-                 extra_operand("\"my ratings.txt\"", "'my ratings.txt'"),
-                 2,
-                 {"my ratings.txt"}},
-        cli_case{"operand_with_quote",
-                 "1 3 7",
-                 "",
-                 extra_operand("\"it's\"", "'it'\\''s'"),
-                 2,
-                 {"it's"}},
-        cli_case{"operand_of_shell_words",
-                 "1 3 7",
-                 "",
-                 extra_operand("\"$HOME;rm *\"", "'$HOME;rm *'"),
-                 2,
-                 {"$HOME;rm *"}},
-        cli_case{"operand_with_tilde",
-                 "1 3 7",
-                 "",
-                 extra_operand("\"~/r.txt\"", "'~/r.txt'"),
-                 2,
-                 {"~/r.txt"}},
-        cli_case{"operand_with_equals", "1 3 7", "", extra_operand("\"=r\"", "'=r'"), 2, {"=r"}},
-        cli_case{"operand_of_plain_bytes",
-                 "1 3 7",
-                 "",
-                 extra_operand("\"dir/r_1.2-3+4,5:6@7%8\"", "dir/r_1.2-3+4,5:6@7%8"),
-                 2,
-                 {"dir/r_1.2-3+4,5:6@7%8"}},
-        cli_case{"empty_operand", "1 3 7", "", extra_operand("\"\"", "FILE"), 2, {""}},
-        cli_case{
-            "operand_with_tab", "1 3 7", "", extra_operand("\"a\\x09b\"", "FILE"), 2, {"a\tb"}},
-        cli_case{
-            "operand_with_delete", "1 3 7", "", extra_operand("\"a\\x7F\"", "FILE"), 2, {"a\x7f"}},
-        cli_case{"operand_in_utf8",
-                 "1 3 7",
-                 "",
-                 extra_operand("\"r\\xC3\\xA9sultats\"", "FILE"),
-                 2,
-                 {"r\xc3\xa9sultats"}},
-        cli_case{"operand_as_long_as_a_file_name",
-                 "1 3 7",
-                 "",
-                 extra_operand("\"" + std::string(32, 'a') + "\"...", std::string(255, 'a')),
-                 2,
-                 {std::string(255, 'a')}},
-        cli_case{"operand_longer_than_a_file_name",
-                 "1 3 7",
-                 "",
-                 extra_operand("\"" + std::string(32, 'a') + "\"...", "FILE"),
-                 2,
-                 {std::string(256, 'a')}}),
+        operand_case("operand_with_space", {"my ratings.txt"}, "\"my ratings.txt\"",
+                     "'my ratings.txt'"),
+        operand_case("operand_with_quote", {"it's"}, "\"it's\"", "'it'\\''s'"),
+        operand_case("operand_of_shell_words", {"$HOME;rm *"}, "\"$HOME;rm *\"", "'$HOME;rm *'"),
+        operand_case("operand_with_tilde", {"~/r.txt"}, "\"~/r.txt\"", "'~/r.txt'"),
+        operand_case("operand_with_equals", {"=r"}, "\"=r\"", "'=r'"),
+        operand_case("operand_of_plain_bytes", {"dir/r_1.2-3+4,5:6@7%8"},
+                     "\"dir/r_1.2-3+4,5:6@7%8\"", "dir/r_1.2-3+4,5:6@7%8"),
+        operand_case("empty_operand", {""}, "\"\"", "FILE"),
+        operand_case("operand_with_tab", {"a\tb"}, "\"a\\x09b\"", "FILE"),
+        operand_case("operand_with_delete", {"a\x7f"}, "\"a\\x7F\"", "FILE"),
+        operand_case("operand_in_utf8", {"r\xc3\xa9sultats"}, "\"r\\xC3\\xA9sultats\"", "FILE"),
+        operand_case("operand_as_long_as_a_file_name", {std::string(255, 'a')},
+                     "\"" + std::string(32, 'a') + "\"...", std::string(255, 'a')),
+        operand_case("operand_longer_than_a_file_name", {std::string(256, 'a')},
+                     "\"" + std::string(32, 'a') + "\"...", "FILE")),
     [](const auto& test) { return std::string(test.param.name); });
 
 // A pipe whose writer stays: the answer or the error must come from the bytes
@@ -419,9 +358,6 @@ INSTANTIATE_TEST_SUITE_P(
                                stream::held_open}),
     [](const auto& test) { return std::string(test.param.name); });
 
-// As getopt_long has it: options are taken in turn, the first that ends the
-// program decides, and operands wait until all options are seen, whatever the
-// environment.
 // An operand's error, pasted into a shell as it stands: the command line it
 // suggests reads the file the operand named, among names with the bytes that
 // a shell gives a meaning, at a word's start and inside it.
@@ -430,10 +366,10 @@ TEST(CliOperand, TheSuggestedCommandReadsTheFileNamed) {
   ASSERT_NE(::mkdtemp(directory), nullptr);
   const std::string suggestion = "; the tournament is read from standard input: runner-up < ";
   for (const std::string name :
-       {"ratings.txt", "my ratings.txt", "it's", "a\"b", "'",  "$HOME;rm x",
-        "*",           "a&b|c>d",        "(x)",  "`x`",  "!x", "#x",
-        "x\\y",        "{a,b}",          "-h",   "--",   "~x", "=x",
-        "a=b",         "x?[y]",          "^x"}) {
+       {"ratings.txt", "my ratings.txt", "it's", "a\"b", "'",    "$HOME;rm x",
+        "*",           "a&b|c>d",        "(x)",  "`x`",  "!x",   "#x",
+        "x\\y",        "{a,b}",          "-h",   "--",   "~x",   "=x",
+        "a=b",         "x?[y]",          "^x",   "~",    "~root"}) {
     std::ofstream(std::string(directory) + "/" + name) << "2 1 4 2 3\n";
     // In the directory, with the name as it is: the shell only passes it on.
     const auto typed =
@@ -452,6 +388,9 @@ TEST(CliOperand, TheSuggestedCommandReadsTheFileNamed) {
   std::filesystem::remove_all(directory);
 }
 
+// As getopt_long has it: options are taken in turn, the first that ends the
+// program decides, and operands wait until all options are seen, whatever the
+// environment.
 TEST(CliHelp, PrintsUsageToStdout) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"-h"}, {"--help"}, {"--he"}, {"-hx"}, {"-h", "--bogus"}, {"ratings.txt", "--help"}}) {

@@ -43,6 +43,11 @@ configure(caller_decides
   "-DCMAKE_CXX_FLAGS=-fno-stack-protector -fno-stack-clash-protection -U_FORTIFY_SOURCE -fcf-protection=none"
   "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,norelro -Wl,-z,lazy")
 expect(caller_decides "-fno-stack-protector;-fcf-protection=none" "${ours}")
+# And so do the flags of the build type, and those of shared libraries.
+configure(caller_decides_by_type -DRUNNER_UP_SHARED=ON
+  "-DCMAKE_CXX_FLAGS_RELEASE=-O3 -DNDEBUG -fno-stack-protector -fno-stack-clash-protection -U_FORTIFY_SOURCE -fcf-protection=none"
+  "-DCMAKE_SHARED_LINKER_FLAGS=-Wl,-z,norelro -Wl,-z,lazy")
+expect(caller_decides_by_type "-fno-stack-protector;-fcf-protection=none;-z,norelro" "${ours}")
 # glibc's checks need the optimiser and would hide what the sanitizers see.
 configure(debug -DCMAKE_BUILD_TYPE=Debug)
 expect(debug "-fstack-protector-strong" "-D_FORTIFY_SOURCE")

@@ -27,6 +27,18 @@ __m512i vector_of(const std::array<T, 64 / sizeof(T)>& a) {
   return __builtin_bit_cast(__m512i, a);
 }
 
+// Lanes 2i and 2i + 1 from the fields first and second of case i, zero after.
+template <class T, class Case>
+std::array<T, 64 / sizeof(T)> pairs_of(const std::vector<Case>& cases, T Case::*first,
+                                       T Case::*second) {
+  std::array<T, 64 / sizeof(T)> lanes{};
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    lanes.at(2 * i) = cases[i].*first;
+    lanes.at(2 * i + 1) = cases[i].*second;
+  }
+  return lanes;
+}
+
 // Bytes 0..63 in a, 100..163 in b: a picked byte says where it came from.
 std::array<std::uint8_t, 64> counting_from(int first) {
   std::array<std::uint8_t, 64> bytes{};
@@ -118,16 +130,9 @@ TEST(Soft512Intrinsics, MaddubsSaturatesUnsignedTimesSigned) {
       {1, 2, 10, 1, 12},      // digits '1' '2' times the kernel's 0x010A
       {9, 9, 10, 1, 99},
   };
-  std::array<std::uint8_t, 64> a{};
-  std::array<std::int8_t, 64> b{};
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    a[2 * i] = cases[i].a0;
-    a[2 * i + 1] = cases[i].a1;
-    b[2 * i] = cases[i].b0;
-    b[2 * i + 1] = cases[i].b1;
-  }
-  const auto out = lanes_of<std::int16_t>(
-      _mm512_maddubs_epi16(vector_of<std::uint8_t>(a), vector_of<std::int8_t>(b)));
+  const auto out = lanes_of<std::int16_t>(_mm512_maddubs_epi16(
+      vector_of<std::uint8_t>(pairs_of(cases, &pair_case::a0, &pair_case::a1)),
+      vector_of<std::int8_t>(pairs_of(cases, &pair_case::b0, &pair_case::b1))));
   for (std::size_t i = 0; i < cases.size(); ++i)
     EXPECT_EQ(out[i], cases[i].sum) << "word " << i;
   EXPECT_EQ(out[31], 0);
@@ -147,16 +152,9 @@ TEST(Soft512Intrinsics, MaddAddsPairsOfSignedProducts) {
       {-2, 3, 5, 7, 11},
       {-32768, 0, 1, 0, -32768},
   };
-  std::array<std::int16_t, 32> a{};
-  std::array<std::int16_t, 32> b{};
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    a[2 * i] = cases[i].a0;
-    a[2 * i + 1] = cases[i].a1;
-    b[2 * i] = cases[i].b0;
-    b[2 * i + 1] = cases[i].b1;
-  }
   const auto out = lanes_of<std::int32_t>(
-      _mm512_madd_epi16(vector_of<std::int16_t>(a), vector_of<std::int16_t>(b)));
+      _mm512_madd_epi16(vector_of<std::int16_t>(pairs_of(cases, &pair_case::a0, &pair_case::a1)),
+                        vector_of<std::int16_t>(pairs_of(cases, &pair_case::b0, &pair_case::b1))));
   for (std::size_t i = 0; i < cases.size(); ++i)
     EXPECT_EQ(out[i], cases[i].sum) << "dword " << i;
 }
